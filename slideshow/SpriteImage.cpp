@@ -210,8 +210,18 @@ bool SpriteImage::Draw(C_Image& target, int x, int y) {
     m_band.ApplyColorAdjustment(kColorAdjustOffsets, kBandDarken, nullptr);
     const int d1 = m_random.NextRaw();
     const int d2 = m_random.NextRaw();
-    target.PasteThroughMask(m_band, &m_stripMask, x + d1 % 5 - 2, bandY + d2 % 5 - 2, 0, 0, m_stripWidth,
-                            m_flameHeight, true);
+    // Only the part of the band taken from the target now goes back: where
+    // the strip reaches past the target's edge the band still holds the
+    // picture of an earlier draw.
+    int targetWidth = 0, targetHeight = 0;
+    target.GetSize(targetWidth, targetHeight);
+    const int left = std::clamp(-x, 0, m_stripWidth);
+    const int right = std::clamp(targetWidth - x, 0, m_stripWidth);
+    const int top = std::clamp(-bandY, 0, m_flameHeight);
+    const int bottom = std::clamp(targetHeight - bandY, 0, m_flameHeight);
+    if (left < right && top < bottom)
+        target.PasteThroughMask(m_band, &m_stripMask, x + left + d1 % 5 - 2, bandY + top + d2 % 5 - 2, left,
+                                top, right - left, bottom - top, true);
     target.PasteThroughMask(*this, &m_stripMask, x, y, 0, 0, m_stripWidth, m_flameHeight, true);
     return true;
 }

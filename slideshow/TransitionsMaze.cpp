@@ -37,8 +37,8 @@ constexpr COLORREF kMazeGoalColor = 0xFF80FF;
 constexpr int kWalkPeriod = 20;
 constexpr int kEatPeriod = 120;
 constexpr int kFadeSteps = 25;
-// The trail keeps clear of a wall: the wall line lies on the cell's left
-// (top) edge, and on the right (bottom) edge of its neighbour.
+// The trail keeps a few pixels clear of a wall line, which lies on a cell's
+// left (top) edge or just past its right (bottom) edge.
 constexpr int kTrailLeadingInset = 4;
 constexpr int kTrailTrailingInset = 3;
 

@@ -18,10 +18,10 @@ namespace {
 
 // Puzzled: pieces along the longer side, their outline pen and its mask value.
 constexpr int kJigsawCount = 9;
-constexpr int kOutlinePen = 3;
-constexpr int kOutlineMaskValue = 255;
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kBlack = 0x000000;
+constexpr int kPieceOutlinePen = 3;
+constexpr int kPieceOutlineMaskValue = 255;
+constexpr COLORREF kPieceWhite = 0xFFFFFF;
+constexpr COLORREF kPieceBlack = 0x000000;
 // Shuffle passes over the piece order, per piece.
 constexpr int kOrderShufflePasses = 4;
 
@@ -33,12 +33,12 @@ constexpr int kTetrisSmallestCell = 20;
 constexpr int kTetrisLargestCell = 50;
 constexpr int kTetrisFadeSteps = 25;
 
-struct TetrisSet {
+struct TetrisPieceTable {
     const char* const* table;
     bool expanded;
     int period;
 };
-const TetrisSet kTetrisSets[] = {
+const TetrisPieceTable kTetrisSets[] = {
     {TetrominoTable, false, 30},
     {PentominoTable, false, 35},
     {HexominoTable, true, 35},
@@ -46,16 +46,28 @@ const TetrisSet kTetrisSets[] = {
 };
 constexpr int kTetrisSetCount = static_cast<int>(std::size(kTetrisSets));
 
-bool Overlaps(const RECT& a, const RECT& b) {
+bool RectsOverlap(const RECT& a, const RECT& b) {
     return !IsEmptyRect(IntersectRects(a, b));
+}
+
+// The area both images cover: steps never reach past either.
+CRect SharedArea(const C_Image& a, const C_Image& b) {
+    int aw = 0, ah = 0, bw = 0, bh = 0;
+    if (a.IsValid())
+        a.GetSize(aw, ah);
+    if (b.IsValid())
+        b.GetSize(bw, bh);
+    return CRect(0, 0, std::min(aw, bw), std::min(ah, bh));
 }
 
 }  // namespace
 
 bool SlideShowEngine::PreparePuzzled() {
     TransitionState& t = m_tr;
-    const int width = m_pictureWidth;
-    const int height = m_pictureHeight;
+    int width = 0, height = 0;
+    if (!m_work.IsValid())
+        return false;
+    m_work.GetSize(width, height);
     if (!t.mask.CreateGrey(width, height))
         return false;
     t.jigsaw = std::make_unique<C_CompoundPath>();
@@ -69,6 +81,11 @@ bool SlideShowEngine::PreparePuzzled() {
 
     LONG widest = 0, tallest = 0;
     for (int i = 0; i < pieces; ++i) {
+        // The bounds end on the outline's last points: one more column and
+        // row take them in, or the picture's last column and row (where the
+        // outer outline runs) would never be revealed.
+        t.pieceRects[i].right = std::min<LONG>(t.pieceRects[i].right + 1, width);
+        t.pieceRects[i].bottom = std::min<LONG>(t.pieceRects[i].bottom + 1, height);
         widest = std::max(widest, t.pieceRects[i].right - t.pieceRects[i].left);
         tallest = std::max(tallest, t.pieceRects[i].bottom - t.pieceRects[i].top);
     }
@@ -88,13 +105,14 @@ bool SlideShowEngine::PreparePuzzled() {
 
     // The outline colour: white when the effect sequence's entry at its
     // position is even, else black or white with equal chance.
-    t.pieceColor = kWhite;
+    t.pieceColor = kPieceWhite;
     if (!m_effectSequence.empty()) {
         const int at = std::clamp(m_effectSequencePos, 0, static_cast<int>(m_effectSequence.size()) - 1);
         if (m_effectSequence[static_cast<size_t>(at)] % 2 != 0)
-            t.pieceColor = m_random.Next(2) ? kWhite : kBlack;
+            t.pieceColor = m_random.Next(2) ? kPieceWhite : kPieceBlack;
     }
-    if (!t.jigsaw->StrokeToImage(0, 0, &m_work, &t.mask, t.pieceColor, kOutlineMaskValue, kOutlinePen, 0))
+    if (!t.jigsaw->StrokeToImage(0, 0, &m_work, &t.mask, t.pieceColor, kPieceOutlineMaskValue,
+                                 kPieceOutlinePen, 0))
         return false;
 
     // Each step redraws only its piece.
@@ -107,10 +125,12 @@ bool SlideShowEngine::StepPuzzled() {
     TransitionState& t = m_tr;
     const int pieces = t.pieceColumns * t.pieceRows;
     const int index = t.position / 2;
-    const CRect whole(0, 0, m_pictureWidth, m_pictureHeight);
     t.previousChangedRect = RECT{};
     t.changedRect = RECT{};
-    if (!m_pCurrent || !t.jigsaw || !t.pieceRects || index < 0 || index >= pieces ||
+    if (!m_pCurrent)
+        return true;
+    const CRect whole = SharedArea(m_work, *m_pCurrent);
+    if (!t.jigsaw || !t.pieceRects || index < 0 || index >= pieces ||
         static_cast<int>(t.pieceOrder.size()) != pieces)
         return t.position >= t.end;
     t.currentPiece = index;
@@ -119,20 +139,15 @@ bool SlideShowEngine::StepPuzzled() {
     const bool reveal = t.position % 2 != 0;
 
     // The piece's shape, at the rectangle's origin in the piece mask, else at
-    // picture coordinates in the mask image. Filling adds to what is there,
-    // so the place is cleared first (the mask image holds every outline).
+    // picture coordinates in the mask image; filled on the even step, which
+    // inverts the piece, and used again by the odd one, which reveals it.
     C_Image* shape = t.hasPieceMask ? &t.pieceMask : &t.mask;
     const POINT origin = t.hasPieceMask ? POINT{rect.left, rect.top} : POINT{0, 0};
-    bool filled = false;
-    if (!rect.IsRectEmpty() && shape->IsValid()) {
-        if (t.hasPieceMask)
-            shape->ClearBits();
-        else
-            shape->FillRectIndex(0, rect.left, rect.top, rect.Width(), rect.Height());
+    bool filled = !rect.IsRectEmpty() && shape->IsValid();
+    if (filled && !reveal)
         filled = t.jigsaw->FillSubPathToImage(piece, origin.x, origin.y, shape, ALTERNATE, TRUE) != FALSE;
-    }
     if (!filled) {
-        m_work.CopyRectFrom(0, 0, m_pictureWidth, m_pictureHeight, *m_pCurrent, 0, 0);
+        m_work.CopyRectFrom(0, 0, whole.Width(), whole.Height(), *m_pCurrent, 0, 0);
         t.changedRect = whole;
         return t.position >= t.end;
     }
@@ -162,7 +177,7 @@ bool SlideShowEngine::SetUpTetris() {
     const int s = std::clamp(m_tetrisSetCounter, 0, kTetrisSetCount - 1);
     if (++m_tetrisSetCounter >= kTetrisSetCount)
         m_tetrisSetCounter = 0;
-    const TetrisSet& set = kTetrisSets[s];
+    const TetrisPieceTable& set = kTetrisSets[s];
     t.tetrisPeriod = set.period;
 
     t.tetrisGrid = std::make_unique<CellGrid>(m_pictureWidth, m_pictureHeight, kTetrisCells,
@@ -203,21 +218,27 @@ bool SlideShowEngine::PrepareTetris() {
 
 bool SlideShowEngine::StepTetris() {
     TransitionState& t = m_tr;
-    const CRect whole(0, 0, m_pictureWidth, m_pictureHeight);
     if (!m_pCurrent || !t.solution || !t.pieceSet || !t.tetrisGrid)
         return true;
+    const CRect whole = SharedArea(m_work, *m_pCurrent);
 
     if (t.currentPlacement >= t.solution->Count()) {
         if (!t.tetrisFading) {
-            if (!t.backup.Copy(&m_work))
+            if (!t.backup.Copy(&m_work)) {
+                // Without the copy to fade from, the new picture comes at once.
+                m_work.CopyRectFrom(0, 0, whole.Width(), whole.Height(), *m_pCurrent, 0, 0);
+                t.previousChangedRect = RECT{};
+                t.changedRect = whole;
                 return true;
+            }
             t.tetrisFading = true;
             t.fadeStart = t.position;
             t.end = t.position + kTetrisFadeSteps;
         }
         const int alpha = std::clamp((t.position - t.fadeStart) * 255 / kTetrisFadeSteps, 0, 255);
-        for (int y = 0; y < m_pictureHeight; ++y)
-            for (int x = 0; x < m_pictureWidth; ++x)
+        const CRect fade = IntersectRects(whole, SharedArea(t.backup, t.backup));
+        for (int y = 0; y < fade.bottom; ++y)
+            for (int x = 0; x < fade.right; ++x)
                 BlendPixelBgr(m_work.GetPixelAddress(x, y), t.backup.GetPixelAddress(x, y),
                               m_pCurrent->GetPixelAddress(x, y), alpha);
         t.previousChangedRect = RECT{};
@@ -248,13 +269,13 @@ bool SlideShowEngine::StepTetris() {
     picture.PasteThroughMask(*m_pCurrent, &mask, 0, 0, target.left, target.top, pieceWidth, pieceHeight,
                              false);
 
-    const CRect topCentre((m_pictureWidth - pieceWidth) / 2, 0,
-                          (m_pictureWidth - pieceWidth) / 2 + pieceWidth, pieceHeight);
+    const int centreLeft = (whole.Width() - pieceWidth) / 2;
+    const CRect topCentre(centreLeft, 0, centreLeft + pieceWidth, pieceHeight);
     const CRect columnTop(target.left, 0, target.right, pieceHeight);
     int phase = t.piecePhase;
-    if (phase == 0 && Overlaps(topCentre, t.placedArea))
+    if (phase == 0 && RectsOverlap(topCentre, t.placedArea))
         phase = 2;
-    if (phase == 1 && Overlaps(columnTop, t.placedArea))
+    if (phase == 1 && RectsOverlap(columnTop, t.placedArea))
         phase = 2;
 
     const auto remove = [&](const RECT& r) {
@@ -279,7 +300,7 @@ bool SlideShowEngine::StepTetris() {
     } else {
         // It leaves the place it was shown in, which may be the top centre
         // when the column's top was skipped; never over placed pieces.
-        if (!Overlaps(shown, t.placedArea))
+        if (!RectsOverlap(shown, t.placedArea))
             remove(shown);
         show(target);
         CRect placed;

@@ -8,13 +8,18 @@
 #include <cstring>
 #include <utility>
 
-#include "image/ColorRange.h"
 #include "image/Image.h"
 #include "image/PixelBlend.h"
 #include "slideshow/SlideShowEngine.h"
 
 namespace {
 constexpr int kBytesPerPixel = 3;
+
+// C_Image::ApplyColorAdjustment's kinds (its header's enum clashes with the
+// layers' in a unity build).
+constexpr int kOffsetAdjustment = 2;
+constexpr int kContrastAdjustment = 4;
+constexpr int kGammaAdjustment = 5;
 
 constexpr int kStripCount = 50;
 constexpr int kRingCount = 40;
@@ -75,11 +80,11 @@ void CopyRect(C_Image& target, const C_Image& source, const RECT& rect) {
 bool SlideShowEngine::ComputeColorAdjustment(int type) {
     if (!m_pCurrent || !m_work.IsSameSizeAndFormat(*m_pCurrent))
         return false;
-    int kind = kAdjustOffset;
+    int kind = kOffsetAdjustment;
     if (type == kContrastIncrease)
-        kind = kAdjustContrast;
+        kind = kContrastAdjustment;
     else if (type == kFadeIn)
-        kind = kAdjustGamma;
+        kind = kGammaAdjustment;
     const int parameters[3] = {m_tr.position, m_tr.position, m_tr.position};
     m_work.CopyBits(*m_pCurrent);
     return m_work.ApplyColorAdjustment(kind, parameters, nullptr);

@@ -41,7 +41,7 @@ bool SlideShowEngine::StepFire() {
     const int e = t.end;
     const int p = t.position;
     const bool finished = p >= e;
-    if (e <= 0 || !m_pCurrent || !t.mask.IsValid())
+    if (e <= 0 || !m_pCurrent || !m_flameStrip || !t.mask.IsValid())
         return true;
     SpriteImage& flames = *m_flameStrip;
     // The flames may stand partly or wholly above or below the picture; the

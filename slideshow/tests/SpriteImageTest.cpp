@@ -115,4 +115,25 @@ TEST_F(SpriteImageTest, DrawingChangesOnlyTheStripAndTheBandAboveIt) {
     EXPECT_GT(changed, 0);
 }
 
+// A strip drawn wholly past the target's edge leaves it as it was: its
+// shimmering band never brings back the picture of an earlier draw.
+TEST_F(SpriteImageTest, DrawingPastTheEdgeLeavesTheTarget) {
+    SpriteImage strip;
+    ASSERT_TRUE(strip.Create(100, 80, 32));
+    C_Image target;
+    ASSERT_TRUE(target.Create(100, 120, true, nullptr, 0));
+    target.FillColor(RGB(200, 180, 160));
+    ASSERT_TRUE(strip.Draw(target, 0, 30));
+    C_Image before;
+    ASSERT_TRUE(before.Copy(&target));
+    // Below: the band starts at the last row; above: the strip ends before the first.
+    for (const int y : {120 + 40, -80, -200, 400}) {
+        SCOPED_TRACE(y);
+        target.CopyBits(before);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(strip.Draw(target, 0, y));
+        EXPECT_EQ(Bits(target), Bits(before));
+    }
+}
+
 }  // namespace sprite_image_test

@@ -229,6 +229,37 @@ TEST_F(AmazedTest, WalkLeavesTheNewPictureBetweenTheWallsAndRedrawsOnlyItsTrail)
     }
 }
 
+TEST_F(AmazedTest, SpritesTurnedAcrossLowCellsLeaveNothingOutsideTheTrail) {
+    // 149 x 120: cells of 37 x 30, sprites of 28 x 21; turned north or south
+    // a sprite is taller than the trail between two walls.
+    C_Image picture;
+    Picture(picture, 149, 120);
+    Player player(picture, kAmazed, SlideShowEngine::kAllEffects);
+    player.Start();
+    ASSERT_EQ(player.engine.GetCurrentTransition(), kAmazed);
+    TransitionState& t = player.engine.GetTransitionState();
+    ASSERT_EQ(t.walking[kHeadingNorth].GetHeight(), 28);
+    C_Image maze;
+    ASSERT_TRUE(maze.Copy(&player.engine.GetWorkImage()));
+    for (int step = 0; step + 1 < t.maze->WalkLength(); ++step)
+        player.engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
+    ASSERT_FALSE(t.fadeStarted);
+    // Outside the walker's own trail every pixel is the maze's or, where the
+    // walker has been, the picture's.
+    const C_Image& work = player.engine.GetWorkImage();
+    const RECT walker = t.walkerRect;
+    int strays = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 149; ++x) {
+            if (x >= walker.left && x < walker.right && y >= walker.top && y < walker.bottom)
+                continue;
+            const BYTE* p = work.GetPixelAddress(x, y);
+            strays += std::memcmp(p, maze.GetPixelAddress(x, y), 3) != 0 &&
+                      std::memcmp(p, picture.GetPixelAddress(x, y), 3) != 0;
+        }
+    EXPECT_EQ(strays, 0);
+}
+
 TEST_F(AmazedTest, GoalFadesIntoTheNewPictureInTwentyFiveSteps) {
     C_Image picture;
     Picture(picture, 640, 480);
@@ -274,10 +305,16 @@ TEST_F(AmazedTest, RunsToTheEndOrCrossFadesWhenNoMazeFits) {
         Picture(picture, c.width, c.height);
         Player player(picture, kAmazed, SlideShowEngine::kAllEffects);
         player.Start();
-        ASSERT_EQ(player.engine.GetCurrentTransition(), c.runs);
         TransitionState& t = player.engine.GetTransitionState();
-        if (c.runs == kCrossFade) {
-            // Nothing of the maze is left behind.
+        if (c.runs == kAmazed) {
+            ASSERT_EQ(player.engine.GetCurrentTransition(), kAmazed);
+        } else {
+            // Cross Fade's counters and period were started in its place,
+            // and nothing of the maze is left behind.
+            EXPECT_NE(player.engine.GetCurrentTransition(), kAmazed);
+            EXPECT_EQ(t.delta, 8);
+            EXPECT_EQ(t.end, 255);
+            EXPECT_EQ(t.stepPeriod, 40);
             EXPECT_FALSE(t.maze);
             EXPECT_FALSE(t.mazeGrid);
             EXPECT_FALSE(t.walking[kHeadingEast].IsValid());

@@ -9,9 +9,12 @@
 #include <numeric>
 #include <vector>
 
+#include "common/ColorModels.h"
+#include "image/BlendTables.h"
 #include "image/Image.h"
 #include "objects/CompoundPath.h"
 #include "platform/gdi/DC.h"
+#include "platform/testing/TestEnv.h"
 #include "slideshow/PieceBoard.h"
 #include "slideshow/Polyomino.h"
 #include "slideshow/tests/TransitionTestSupport.h"
@@ -56,7 +59,21 @@ bool Inside(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-TEST(PuzzledTest, PicturesUnder90PixelsEitherWayGetCrossFade) {
+// Blinds: an effect picture that is held, then followed by slowed steps.
+constexpr int kBlindsEffect = 1;
+
+class PiecesTransitionsTest : public TempFolderTest {
+protected:
+    // As at start-up: the fade and the effects blend through these tables.
+    static void SetUpTestSuite() {
+        BuildLookupTables();
+        InitRangeLimitTable();
+    }
+};
+using PuzzledTest = PiecesTransitionsTest;
+using TetrisTest = PiecesTransitionsTest;
+
+TEST_F(PuzzledTest, PicturesUnder90PixelsEitherWayGetCrossFade) {
     struct Case {
         int width;
         int height;
@@ -81,7 +98,7 @@ TEST(PuzzledTest, PicturesUnder90PixelsEitherWayGetCrossFade) {
     }
 }
 
-TEST(PuzzledTest, PieceOrderIsAPermutationOfAllPieces) {
+TEST_F(PuzzledTest, PieceOrderIsAPermutationOfAllPieces) {
     C_Image picture;
     MakePicture(picture, 640, 480);
     Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
@@ -102,14 +119,20 @@ TEST(PuzzledTest, PieceOrderIsAPermutationOfAllPieces) {
 
 // Each even step inverts exactly one piece's area on the screen, the odd
 // step after it shows the new picture there; nothing else changes, only
-// the piece's rectangle is drawn, and the last step leaves the new picture.
-TEST(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
+// the piece's rectangle is drawn, and the last step leaves the new picture;
+// the same when the shapes go into the mask image without a piece mask.
+void RunPiecesOneByOne(bool withPieceMask) {
     C_Image picture;
     MakePicture(picture, 180, 120);
     Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
     player.Start();
     ASSERT_EQ(player.engine.GetCurrentTransition(), kPuzzled);
     TransitionState& t = player.engine.GetTransitionState();
+    ASSERT_TRUE(t.hasPieceMask);
+    if (!withPieceMask) {
+        t.pieceMask.Free();
+        t.hasPieceMask = false;
+    }
     const POINT at = player.engine.GetPicturePosition();
     const int pieces = t.pieceColumns * t.pieceRows;
     ASSERT_EQ(pieces, 54);
@@ -128,8 +151,9 @@ TEST(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
             ASSERT_TRUE(before.Copy(&player.surface.screen));
             ASSERT_TRUE(player.Stepping());
             player.engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
-            EXPECT_EQ(t.changedRect.left, rect.left);
-            EXPECT_EQ(t.changedRect.bottom, rect.bottom);
+            // The last step's state is cleared with the transition.
+            if (player.Stepping())
+                EXPECT_TRUE(CRect(t.changedRect) == CRect(rect));
             int wrong = 0;
             for (int y = 0; y < 120; ++y)
                 for (int x = 0; x < 180; ++x) {
@@ -152,9 +176,31 @@ TEST(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
     EXPECT_EQ(ScreenDifferences(player, picture), 0);
 }
 
+TEST_F(PuzzledTest, EachPieceTurnsInvertedThenNewOverExactlyItsArea) {
+    for (const bool withPieceMask : {true, false}) {
+        SCOPED_TRACE(withPieceMask ? "piece mask" : "mask image");
+        RunPiecesOneByOne(withPieceMask);
+    }
+}
+
+// A shape that cannot be filled shows the whole new picture at once.
+TEST_F(PuzzledTest, FailedFillShowsTheWholeNewPicture) {
+    C_Image picture;
+    MakePicture(picture, 180, 120);
+    Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
+    player.Start();
+    ASSERT_EQ(player.engine.GetCurrentTransition(), kPuzzled);
+    TransitionState& t = player.engine.GetTransitionState();
+    // A colour image where the grey piece mask was: the fill refuses it.
+    ASSERT_TRUE(t.pieceMask.Create(8, 8, true, nullptr, 0));
+    player.engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
+    EXPECT_TRUE(CRect(t.changedRect) == CRect(0, 0, 180, 120));
+    EXPECT_EQ(ScreenDifferences(player, picture), 0);
+}
+
 // The outline colour follows the effect sequence's entry at its position:
 // white for an even entry, else black or white at random.
-TEST(PuzzledTest, OutlineIsWhiteForAnEvenEffectEntryElseRandomBlackOrWhite) {
+TEST_F(PuzzledTest, OutlineIsWhiteForAnEvenEffectEntryElseRandomBlackOrWhite) {
     C_Image picture;
     MakePicture(picture, 120, 100);
     Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
@@ -215,7 +261,7 @@ TEST(PuzzledTest, OutlineIsWhiteForAnEvenEffectEntryElseRandomBlackOrWhite) {
     EXPECT_GT(blacks, 0);
 }
 
-TEST(TetrisTest, SetCounterCyclesThroughTheFourSetsAndTheirPeriods) {
+TEST_F(TetrisTest, SetCounterCyclesThroughTheFourSetsAndTheirPeriods) {
     C_Image picture;
     MakePicture(picture, 200, 160);
     Player player(picture, kTetris, SlideShowEngine::kAllEffects);
@@ -241,7 +287,7 @@ TEST(TetrisTest, SetCounterCyclesThroughTheFourSetsAndTheirPeriods) {
 
 // The first piece: at the top centre, then at the top of its column, then in
 // its place; each step removes where it stood and draws only those two.
-TEST(TetrisTest, FirstPieceFallsInThreePhasesDrawingOnlyChangedRectangles) {
+TEST_F(TetrisTest, FirstPieceFallsInThreePhasesDrawingOnlyChangedRectangles) {
     constexpr int kWidth = 200;
     constexpr int kHeight = 160;
     C_Image picture;
@@ -304,7 +350,7 @@ TEST(TetrisTest, FirstPieceFallsInThreePhasesDrawingOnlyChangedRectangles) {
 // A piece shown at the top centre whose column's top is blocked goes on to
 // its place from there and leaves no trace at the top centre; a piece whose
 // top centre is blocked goes straight to its place.
-TEST(TetrisTest, BlockedPhasesAreSkippedWithoutLeavingThePieceBehind) {
+TEST_F(TetrisTest, BlockedPhasesAreSkippedWithoutLeavingThePieceBehind) {
     constexpr int kWidth = 200;
     constexpr int kHeight = 160;
     C_Image picture;
@@ -358,7 +404,7 @@ TEST(TetrisTest, BlockedPhasesAreSkippedWithoutLeavingThePieceBehind) {
     EXPECT_EQ(t.piecePhase, 0);
 }
 
-TEST(PiecesTest, BothTypesRunToTheExactNewPicture) {
+TEST_F(PiecesTransitionsTest, BothTypesRunToTheExactNewPicture) {
     struct Case {
         int type;
         int width;
@@ -369,7 +415,8 @@ TEST(PiecesTest, BothTypesRunToTheExactNewPicture) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.width << " x " << c.height);
         C_Image picture;
         MakePicture(picture, c.width, c.height);
-        Player player(picture, c.type, SlideShowEngine::kAllEffects);
+        // An effect that holds and slows the steps, unless the type clears that.
+        Player player(picture, c.type, kBlindsEffect);
         player.Start();
         const bool runs = player.engine.GetCurrentTransition() == c.type;
         EXPECT_EQ(runs, c.width >= 90 && c.height >= 90);
@@ -381,6 +428,15 @@ TEST(PiecesTest, BothTypesRunToTheExactNewPicture) {
             EXPECT_GT(steps, 25);
             // Only changed rectangles were drawn on the way.
             EXPECT_EQ(player.surface.wholeDraws, wholeDraws);
+            // Steps at their own period: Puzzled after the effect's hold, Tetris at once.
+            const UINT period = c.type == kPuzzled ? 80 : 30;
+            std::vector<UINT> stepTimers;
+            for (const auto& [id, ms] : player.surface.timers)
+                if (id == IDT_SLIDESHOW_TRANSITION)
+                    stepTimers.push_back(ms);
+            ASSERT_EQ(stepTimers.size(), static_cast<size_t>(steps));
+            EXPECT_EQ(stepTimers.front(), c.type == kPuzzled ? 600u : 30u);
+            EXPECT_LE(*std::max_element(stepTimers.begin() + 1, stepTimers.end()), period);
         }
         EXPECT_EQ(ScreenDifferences(player, picture), 0);
     }

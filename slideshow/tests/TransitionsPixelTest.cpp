@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ColorModels.h"
 #include "image/BlendTables.h"
-#include "image/ColorRange.h"
 #include "image/Image.h"
 #include "image/PixelBlend.h"
 #include "platform/testing/TestEnv.h"
@@ -29,6 +29,10 @@ using transition_test::SolidPicture;
 
 constexpr int kBlank = 0;
 constexpr int kGrayscale = 10;
+// C_Image::ApplyColorAdjustment's kinds: offsets, contrast, gamma.
+constexpr int kOffsets = 2;
+constexpr int kContrast = 4;
+constexpr int kGamma = 5;
 constexpr UINT kStepTimer = IDT_SLIDESHOW_TRANSITION;
 
 // Every pixel its own colour, so a misplaced row or column shows.
@@ -63,7 +67,11 @@ std::string Name(int type) {
 
 class PixelTransitionsTest : public TempFolderTest {
 protected:
-    static void SetUpTestSuite() { BuildLookupTables(); }
+    // As at start-up: the colour steps' tables saturate through the range limits.
+    static void SetUpTestSuite() {
+        BuildLookupTables();
+        InitRangeLimitTable();
+    }
 };
 
 // The colour steps start at the picture adjusted by the start position, move
@@ -82,9 +90,9 @@ TEST_F(PixelTransitionsTest, ColourStepsRunTheirPositionsToThePicture) {
         return v;
     };
     const Case cases[] = {
-        {kFadeIn, kAdjustGamma, range(-94, 5, 19)},  // -94 .. -4, 0: 20 steps
-        {kContrastIncrease, kAdjustContrast, range(-61, 3, 21)},
-        {kFadeIn2, kAdjustOffset, range(-243, 12, 21)},
+        {kFadeIn, kGamma, range(-94, 5, 19)},  // -94 .. -4, 0: 20 steps
+        {kContrastIncrease, kContrast, range(-61, 3, 21)},
+        {kFadeIn2, kOffsets, range(-243, 12, 21)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c.type));
@@ -216,8 +224,9 @@ TEST_F(PixelTransitionsTest, RectangleListsCoverThePicture) {
             }
             for (size_t i = 0; i < hits.size(); ++i) {
                 ASSERT_GE(hits[i], 1) << "pixel " << i;
-                if (list.exactlyOnce)
+                if (list.exactlyOnce) {
                     ASSERT_EQ(hits[i], 1) << "pixel " << i;
+                }
             }
         }
     }

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "image/BlendTables.h"
 #include "image/Image.h"
@@ -112,7 +113,10 @@ TEST_F(TransitionsTwirlTest, SlideInEntersFromEveryDirectionAndStopsExactlyOnThe
             SCOPED_TRACE("direction " + std::to_string(d));
             EXPECT_EQ(std::abs(t.slideStepX), t.slideStepX ? sx : 0);
             EXPECT_EQ(std::abs(t.slideStepY), t.slideStepY ? sy : 0);
-            EXPECT_EQ(engine.GetEffectHold(), 0);
+            // No effect picture to hold: the first step follows after the step period.
+            ASSERT_FALSE(player.surface.timers.empty());
+            EXPECT_EQ(player.surface.timers.back(),
+                      std::make_pair(static_cast<UINT>(IDT_SLIDESHOW_TRANSITION), static_cast<UINT>(120)));
             // The margin trails: the picture sits past it on each moving axis.
             const int offsetX = t.slideStepX > 0 ? sx : 0, offsetY = t.slideStepY > 0 ? sy : 0;
             EXPECT_EQ(engine.GetPictureWidth(), c.width + (t.slideStepX ? sx : 0));
@@ -169,6 +173,39 @@ TEST_F(TransitionsTwirlTest, SlideInOfAThirtyWidePictureMovesOnePixelAStepAcross
         EXPECT_EQ(engine.GetPicturePosition().y, start.y);
     }
     EXPECT_EQ(across, (std::set<int>{-1, 1}));
+}
+
+TEST_F(TransitionsTwirlTest, SlideInStopsEachAxisOnItsTargetWhenOneArrivesFirst) {
+    C_Image picture;
+    MakePicture(picture, 60, 45);
+    Player player(picture, kSlideFromOutOfTheScreen, SlideShowEngine::kAllEffects, 160, 120);
+    SlideShowEngine& engine = player.engine;
+    engine.GetRandom().Seed(kSeed);
+    for (int run = 0; run < 200; ++run) {
+        player.Start();
+        if (engine.GetTransitionState().slideStepX != 0 && engine.GetTransitionState().slideStepY != 0)
+            break;
+    }
+    TransitionState& t = engine.GetTransitionState();
+    ASSERT_TRUE(t.slideStepX != 0 && t.slideStepY != 0);
+    // x is a step and a half from its target, y three and a half steps.
+    const POINT start = engine.GetPicturePosition();
+    t.slideTarget.x = start.x + t.slideStepX * 3 / 2;
+    t.slideTarget.y = start.y + t.slideStepY * 7 / 2;
+    std::vector<POINT> path;
+    while (player.Stepping() && path.size() < 100) {
+        engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
+        path.push_back(engine.GetPicturePosition());
+    }
+    ASSERT_EQ(path.size(), 4u);
+    for (const POINT& at : path) {
+        // Never past the target on either axis.
+        EXPECT_LE((at.x - start.x) * t.slideStepX, (t.slideTarget.x - start.x) * t.slideStepX);
+        EXPECT_LE((at.y - start.y) * t.slideStepY, (t.slideTarget.y - start.y) * t.slideStepY);
+    }
+    EXPECT_EQ(path[1].x, t.slideTarget.x);
+    EXPECT_EQ(path.back().x, t.slideTarget.x);
+    EXPECT_EQ(path.back().y, t.slideTarget.y);
 }
 
 // ---- Twirl ----
@@ -236,24 +273,27 @@ TEST_F(TransitionsTwirlTest, TwirlStepTurnsByWeightTimesPositionAndDoublesRows) 
     Player player(picture, kTwirl, SlideShowEngine::kAllEffects, 200, 200);
     player.Start();
     SlideShowEngine& engine = player.engine;
-    for (int step = 0; step < 6; ++step)
-        engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
-    ASSERT_EQ(engine.GetTransitionState().position, -180);
-    ASSERT_TRUE(player.Stepping());
     const C_Image& work = engine.GetWorkImage();
     ASSERT_EQ(engine.GetDisplayImage(), &work);
     const auto place = [&](int x, int y) {
         const BYTE* p = work.GetPixelAddress(x, y);
         return std::pair<int, int>(p[0], p[1]);
     };
-    // Weight 1/4 at half the radius turns by a quarter of -180 degrees: a
-    // quarter turn, one way or the other.
-    const auto turned = place(150, 100);
-    EXPECT_TRUE(turned == std::make_pair(100, 50) || turned == std::make_pair(100, 150))
-        << turned.first << "," << turned.second;
-    const auto opposite = place(50, 100);
-    EXPECT_EQ(opposite.first, 100);
-    EXPECT_EQ(opposite.second, 200 - turned.second);
+    // Halfway out on the circle the weight is 1/4: at -360 degrees a quarter
+    // turn, at -180 an eighth, the same way round both times.
+    ASSERT_EQ(engine.GetTransitionState().position, -360);
+    const auto quarter = place(150, 100);
+    ASSERT_TRUE(quarter == std::make_pair(100, 50) || quarter == std::make_pair(100, 150))
+        << quarter.first << "," << quarter.second;
+    const int way = quarter.second < 100 ? -1 : 1;
+    EXPECT_EQ(place(50, 100), std::make_pair(100, 200 - quarter.second));
+    for (int step = 0; step < 6; ++step)
+        engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
+    ASSERT_EQ(engine.GetTransitionState().position, -180);
+    ASSERT_TRUE(player.Stepping());
+    // 50 x cos 45 degrees = 35.4.
+    EXPECT_EQ(place(150, 100), std::make_pair(135, 100 + way * 35));
+    EXPECT_EQ(place(50, 100), std::make_pair(65, 100 - way * 35));
     // Weight 1 at the centre: a half turn about itself; weight 0 in the corners.
     EXPECT_EQ(place(100, 100), std::make_pair(100, 100));
     EXPECT_EQ(place(0, 0), std::make_pair(0, 0));
