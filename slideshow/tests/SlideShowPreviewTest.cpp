@@ -181,7 +181,7 @@ TEST_F(SlideShowPreviewTest, LevelsAreClampedAndTheTextFollowsOnlyTheFixedChoice
     EXPECT_EQ(e[19], 2);
 }
 
-TEST_F(SlideShowPreviewTest, NowShowingNamesNoTransitionWhileNoneIsBuilt) {
+TEST_F(SlideShowPreviewTest, NowShowingNamesTheTransitionAndEffectPlayed) {
     C_Image sample;
     ASSERT_TRUE(sample.Create(40, 30, true, nullptr, 0));
     PlainSurface surface;
@@ -191,9 +191,10 @@ TEST_F(SlideShowPreviewTest, NowShowingNamesNoTransitionWhileNoneIsBuilt) {
     engine.SetSingleWindow(1);
     Bind(engine);
     engine.Attach(&surface, nullptr, &sample);
-    engine.SetPreviewSelection(6, 20);  // restarts: the next picture is shown at once
+    engine.SetPreviewSelection(6, 20);  // restarts: the next picture comes in by Four Corners
     EXPECT_GT(surface.draws, 0);
-    EXPECT_EQ(controls_.texts[kNowTransition], "No Transition");
+    EXPECT_EQ(engine.GetCurrentTransition(), 6);
+    EXPECT_EQ(controls_.texts[kNowTransition], "Four Corners");
     EXPECT_EQ(controls_.texts[kNowEffect], "Transition does not use effects");
 }
 

@@ -1,7 +1,7 @@
 // The screen-saver settings dialog (2618) and the advanced options (2646)
 // through real clicks and keys: their texts, what OK and Cancel write, the
 // list-file prompt, the round trip through Advanced, the preview's level
-// controls and the sample picture.
+// controls, the transition and effect it plays, and the sample picture.
 
 #include <gtest/gtest.h>
 

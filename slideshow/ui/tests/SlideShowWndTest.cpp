@@ -1,6 +1,7 @@
 // The slide-show windows on one offscreen screen, driven by real mouse and
 // key events: the saver's close rules, the plain window's lack of them, the
-// pictures they show, and who is told when a window goes.
+// pictures they show, a part of a picture redrawn alone, and who is told when
+// a window goes.
 
 #include <gtest/gtest.h>
 
