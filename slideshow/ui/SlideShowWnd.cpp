@@ -189,6 +189,31 @@ void C_SlideShowWnd::DrawImage(const C_Image& image, int x, int y, bool onScreen
         PaintOnBuffer([&draw](CDC& dc) { draw(dc, QPoint()); });
 }
 
+void C_SlideShowWnd::DrawImagePart(const C_Image& image, const RECT& part, int x, int y, bool onScreens) {
+    int width = 0;
+    int height = 0;
+    image.GetSize(width, height);
+    const LONG left = std::max<LONG>(part.left, 0);
+    const LONG top = std::max<LONG>(part.top, 0);
+    const LONG right = std::min<LONG>(part.right, width);
+    const LONG bottom = std::min<LONG>(part.bottom, height);
+    if (!image.IsValid() || right <= left || bottom <= top)
+        return;
+    m_bDrawn = true;
+    const int partWidth = static_cast<int>(right - left);
+    const int partHeight = static_cast<int>(bottom - top);
+    const auto draw = [&](CDC& dc, const QPoint& origin) {
+        // The blit's source rows count from the bottom of the picture.
+        image.StretchDraw(&dc, x + static_cast<int>(left) - origin.x(),
+                          y + static_cast<int>(top) - origin.y(), partWidth, partHeight,
+                          static_cast<int>(left), height - static_cast<int>(bottom), partWidth, partHeight);
+    };
+    if (onScreens)
+        PaintOnScreens(draw);
+    else
+        PaintOnBuffer([&draw](CDC& dc) { draw(dc, QPoint()); });
+}
+
 void C_SlideShowWnd::PostClose() {
     QMetaObject::invokeMethod(
         this,

@@ -50,6 +50,9 @@ public:
     RECT GetClientRect() const override;
     void FillBlack(const RECT& rect, bool onScreens) override;
     void DrawImage(const C_Image& image, int x, int y, bool onScreens) override;
+    // Only the part (top-down image coordinates, clipped to the image) of the
+    // image placed at (x, y): a transition step that changed little redraws little.
+    void DrawImagePart(const C_Image& image, const RECT& part, int x, int y, bool onScreens) override;
     void PostClose() override;
     bool IsKeyDown(UINT virtualKey) const override;
     void BeginWaitCursor() override;

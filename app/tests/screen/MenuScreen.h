@@ -177,6 +177,23 @@ inline void OnModal(std::function<void(QWidget*)> action, int triesLeft = 300) {
     });
 }
 
+// OnModal for a dialog of the type: a dialog already open beneath it does
+// not count. Gives up after 30 s.
+template <class T>
+void OnModalOf(std::function<void(T*)> action, int triesLeft = 300) {
+    QTimer::singleShot(100, [action = std::move(action), triesLeft]() mutable {
+        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (modal && modal->isVisible()) {
+            Pump(500);
+            action(modal);
+        } else if (triesLeft > 0) {
+            OnModalOf<T>(std::move(action), triesLeft - 1);
+        } else {
+            Check(false, "the expected dialog shows");
+        }
+    });
+}
+
 // A click in the middle of the dialog's control with the id.
 inline bool ClickControl(::Display* dpy, QWidget* dialog, int id) {
     QWidget* control = dialog->findChild<QWidget*>(QString::number(id));

@@ -20,12 +20,12 @@ public:
     HomeProfile& operator=(const HomeProfile&) = delete;
 };
 
-// The folder's pictures at 100 % for the delay, stretched or not; no
-// sub-folders, list file, names, transitions, scrolling, frames or random
-// order. Read back through the same layer, as the saver will: false when it
+// The folder's pictures at 100 % for the delay, stretched or not, with
+// transitions or not; no sub-folders, list file, names, scrolling, frames or
+// random order. Read back through the same layer, as the saver will: false when it
 // does not hold what was written.
 inline bool WriteSaverSettings(const std::filesystem::path& home, const std::filesystem::path& folder,
-                               int delay, int stretch) {
+                               int delay, int stretch, int transitions = 0) {
     const HomeProfile profile(home);
     ScreenSaverSettings written;
     written.NSecsDelay = delay;
@@ -36,7 +36,7 @@ inline bool WriteSaverSettings(const std::filesystem::path& home, const std::fil
     written.FileName.clear();
     written.DoStretch = stretch;
     written.ShowFilenames = 0;
-    written.UseTransitions = 0;
+    written.UseTransitions = transitions;
     written.AllowScrolling = 0;
     written.UseRandomFrames = 0;
     written.UseRandomFileOrder = 0;
@@ -44,5 +44,6 @@ inline bool WriteSaverSettings(const std::filesystem::path& home, const std::fil
     ScreenSaverSettings read;
     read.Load();
     return read.FolderName == written.FolderName && read.NSecsDelay == delay && read.SizePerc == 100 &&
-           read.DoStretch == stretch && read.ShowFilenames == 0 && read.UseRandomFrames == 0;
+           read.DoStretch == stretch && read.UseTransitions == transitions && read.ShowFilenames == 0 &&
+           read.UseRandomFrames == 0;
 }

@@ -54,23 +54,6 @@ namespace {
 constexpr int kWidth = 360, kHeight = 240;
 constexpr COLORREF kFlat = RGB(90, 140, 60);
 
-// OnModal for a dialog of the type: a dialog already open beneath it does
-// not count. Gives up after 30 s.
-template <class T>
-void OnModalOf(std::function<void(T*)> action, int triesLeft = 300) {
-    QTimer::singleShot(100, [action = std::move(action), triesLeft]() mutable {
-        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (modal && modal->isVisible()) {
-            Pump(500);
-            action(modal);
-        } else if (triesLeft > 0) {
-            OnModalOf<T>(std::move(action), triesLeft - 1);
-        } else {
-            Check(false, "the expected dialog shows");
-        }
-    });
-}
-
 // The kind picked from the picker's drop-down with clicks: one on the
 // closed picker, one on the kind's cell.
 bool PickKind(::Display* dpy, C_StyleCombo* picker, int kind) {

@@ -2,7 +2,11 @@
 //   two-screens <Quorvist> <work>: one virtual screen cut into two monitors
 //     (xrandr: L on the left, primary, and R), the real `Quorvist /SAVER s`
 //     over a folder of one picture with a fresh profile: the same picture at
-//     the same place on both monitors, and a click ends it.
+//     the same place on both monitors, and a click ends it. Then the saver
+//     over a folder of a red and a blue picture with transitions on: the
+//     change from one to the other is seen under way on both monitors (a
+//     shot showing neither picture alone), and it ends on the next picture
+//     alone on both.
 //   xscreensaver <Quorvist> <work>: the real xscreensaver daemon (as nobody
 //     when the driver runs as root: it refuses root) whose one program is
 //     `Quorvist /SAVER p $XSCREENSAVER_WINDOW`: after -activate the picture
@@ -22,6 +26,7 @@
 #include <QRect>
 #include <QScreen>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -153,6 +158,127 @@ std::optional<QRect> WaitFor(::Display* dpy, int seconds, Find find, Shot& shot)
     return std::nullopt;
 }
 
+// ---- two monitors, transitions on -------------------------------------------
+
+// Two pictures of one colour each, the size of a monitor: the saver shows
+// them over the whole monitor, so each shot of a monitor is the one, the
+// other, or a transition between them.
+constexpr unsigned kColours[2] = {0xE02020, 0x2020E0};
+const char* const kColourNames[2] = {"red", "blue"};
+
+bool WriteSolidPicture(const fs::path& path, unsigned rgb) {
+    return WritePicture(path.string(), 800, 600, FORMAT_BMP, [rgb](C_Image& picture) {
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                BYTE* p = picture.GetPixelAddress(x, y);
+                p[0] = BYTE(rgb);
+                p[1] = BYTE(rgb >> 8);
+                p[2] = BYTE(rgb >> 16);
+            }
+    });
+}
+
+// What a monitor shows: 0 or 1 for that picture alone (every sampled pixel
+// of its colour), -1 for anything else (a transition under way, black); the
+// counts of the sampled pixels near each colour and of the others.
+struct Seen {
+    int alone = -1;
+    int counts[3] = {0, 0, 0};
+};
+
+Seen Look(const Shot& shot, const QRect& monitor) {
+    Seen seen;
+    for (int y = monitor.top(); y <= monitor.bottom(); y += 6)
+        for (int x = monitor.left(); x <= monitor.right(); x += 6) {
+            const unsigned rgb = shot.At(x, y);
+            const int which = Near(rgb, kColours[0], 24) ? 0 : Near(rgb, kColours[1], 24) ? 1 : 2;
+            ++seen.counts[which];
+        }
+    if (seen.counts[1] == 0 && seen.counts[2] == 0)
+        seen.alone = 0;
+    else if (seen.counts[0] == 0 && seen.counts[2] == 0)
+        seen.alone = 1;
+    return seen;
+}
+
+std::string Describe(const Seen& seen) {
+    return std::to_string(seen.counts[0]) + " red, " + std::to_string(seen.counts[1]) + " blue, " +
+           std::to_string(seen.counts[2]) + " other";
+}
+
+void TransitionsOnTwoScreens(::Display* dpy, const std::string& program, const fs::path& work) {
+    const fs::path home = work / "transitions";
+    MakeHome(home);
+    const fs::path pictures = home / "pictures";
+    fs::create_directories(pictures);
+    Check(WriteSolidPicture(pictures / "1 red.bmp", kColours[0]) &&
+              WriteSolidPicture(pictures / "2 blue.bmp", kColours[1]) &&
+              WriteSaverSettings(home, pictures, 2, 1, 1),
+          "a red and a blue picture and the saver's settings with transitions on are written");
+    if (g_failures)
+        return;
+    const QRect monitors[2] = {QRect(0, 0, 800, 600), QRect(800, 0, 800, 600)};
+    pid_t pid = StartProgram(program, {"/SAVER", "s"}, home);
+
+    // One picture alone on both monitors: the change to the other starts from there.
+    int shown = -1;
+    Shot shot;
+    for (int i = 0; i < 360 && shown < 0; ++i) {
+        shot = GrabScreen(dpy);
+        const Seen left = Look(shot, monitors[0]), right = Look(shot, monitors[1]);
+        if (left.alone >= 0 && left.alone == right.alone)
+            shown = left.alone;
+        else
+            Sleep(250);
+    }
+    Check(shown >= 0, "one of the pictures alone on both monitors");
+    // Each change from one picture to the other: shots between them, as fast
+    // as they come, until the next picture shows alone on both monitors. A
+    // transition whose first picture is already the next one (an effect that
+    // leaves a plain colour as it is) shows nothing between: a few changes
+    // are watched for one seen under way.
+    bool underWay = false;
+    for (int change = 0; change < 6 && shown >= 0 && !underWay; ++change) {
+        const int next = 1 - shown;
+        bool seen[2] = {false, false};
+        std::string what;
+        bool ended = false;
+        const auto start = std::chrono::steady_clock::now();
+        while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+            shot = GrabScreen(dpy);
+            const Seen looks[2] = {Look(shot, monitors[0]), Look(shot, monitors[1])};
+            for (int m = 0; m < 2; ++m)
+                if (looks[m].alone < 0 && !seen[m]) {
+                    seen[m] = true;
+                    what += std::string(m ? ", right: " : " left: ") + Describe(looks[m]);
+                    if (!m)
+                        KeepShot(shot, "saver-two-screens-under-way");
+                }
+            ended = looks[0].alone == next && looks[1].alone == next;
+        }
+        Check(ended, std::string("change ") + std::to_string(change + 1) + ": the " + kColourNames[next] +
+                         " picture alone on both monitors after the " + kColourNames[shown] + " one" +
+                         (seen[0] || seen[1] ? ", under way before:" + what : ", nothing seen between"));
+        underWay = ended && seen[0] && seen[1];
+        shown = ended ? next : -1;
+    }
+    Check(underWay, "a change from one picture to the other is seen under way on both monitors");
+    if (g_failures)
+        KeepShot(shot, "saver-two-screens-transitions");
+    Xdo("mousemove 1200 300 click 1");
+    int raw = 0;
+    bool ended = false;
+    for (int i = 0; i < 60 && pid > 0 && !ended; ++i) {
+        ended = waitpid(pid, &raw, WNOHANG) == pid;
+        if (!ended)
+            Sleep(250);
+    }
+    Check(ended && WIFEXITED(raw) && WEXITSTATUS(raw) == 0, "a click ends the saver with transitions");
+    if (ended)
+        pid = -1;
+    StopProgram(pid);
+}
+
 int TwoScreens(int argc, char** argv, const std::string& program, const fs::path& work) {
     // One screen of 1600 x 600 shown as two monitors of 800 x 600, the left primary.
     const bool split = std::system("xrandr --setmonitor '*L' 800/203x600/152+0+0 screen >/dev/null") == 0 &&
@@ -226,6 +352,7 @@ int TwoScreens(int argc, char** argv, const std::string& program, const fs::path
     if (ended)
         pid = -1;
     StopProgram(pid);
+    TransitionsOnTwoScreens(dpy, program, work);
     XCloseDisplay(dpy);
     return g_failures ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 // The screen-saver settings dialog (2618) and the advanced options (2646)
 // through real clicks and keys: their texts, what OK and Cancel write, the
 // list-file prompt, the round trip through Advanced, the preview's level
-// controls and the sample picture.
+// controls, the transition and effect it plays, and the sample picture.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "colour/ui/tests/DialogDriving.h"
+#include "common/GlobalHelpers.h"
 #include "common/Settings.h"
 #include "document/DocumentLinks.h"
 #include "document/tests/RecordingImageHost.h"
@@ -22,6 +23,7 @@
 #include "platform/testing/TestEnv.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/Resource.h"
+#include "resources/StringTable.h"
 #include "resources/ids/JobIds.h"
 #include "resources/ids/ScreenSaverIds.h"
 #include "resources/ids/SlideShowEngineIds.h"
@@ -103,6 +105,8 @@ class ScreenSaverDialogsTest : public TempFolderTest {
 protected:
     static void SetUpTestSuite() {
         TestApp();
+        // The colour steps of the previews' transitions use the program's tables.
+        InitGlobalHelpers();
         BuildLookupTables();
     }
     void SetUp() override {
@@ -311,14 +315,61 @@ TEST_F(ScreenSaverDialogsTest, FourCornersGreysTheEffectChoice) {
         EXPECT_EQ(d.GetDlgItem(IDC_SSO_EFFECT_COMBO)->geometry(), combo);
         EXPECT_EQ(d.size(), size);
         EXPECT_FALSE(Enabled(d, IDC_SSO_EFFECT_COMBO));
-        EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_TRANSITION), "No Transition");
-        EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_EFFECT), "Transition does not use effects");
         ChooseEntry(d, IDC_SSO_TRANSITION_COMBO, 2);  // Cross Fade shows effects
         EXPECT_TRUE(Enabled(d, IDC_SSO_EFFECT_COMBO));
         ChooseEntry(d, IDC_SSO_TRANSITION_COMBO, 19);
         EXPECT_TRUE(Enabled(d, IDC_SSO_EFFECT_COMBO));
         Click(d, IDCANCEL);
     });
+}
+
+TEST_F(ScreenSaverDialogsTest, TheChosenTransitionAndEffectPlayAndShowUnderNowShowing) {
+    struct Case {
+        int transition;
+        int effect;  // 20: all
+        const char* nowTransition;
+        const char* nowEffect;  // null: the effect the engine picked from its sequence
+        bool effectChoice;
+    };
+    const Case cases[] = {
+        {6, 20, "Four Corners", "Transition does not use effects", false},
+        {2, 10, "Cross Fade", "Grayscale", true},
+        {2, 20, "Cross Fade", nullptr, true},
+        {3, 20, "Fade In", "Transition does not use effects", false},
+    };
+    for (const Case& c : cases) {
+        C_ScreenSaverOptionsDlg dialog;
+        dialogtest::Run(dialog, [&c](CDialog& d) {
+            auto& options = static_cast<C_ScreenSaverOptionsDlg&>(d);
+            ASSERT_NE(options.GetPreview(), nullptr);
+            const SlideShowEngine& engine = options.GetPreview()->GetEngine();
+            ChooseEntry(d, IDC_SSO_EFFECT_COMBO, c.effect);
+            ChooseEntry(d, IDC_SSO_TRANSITION_COMBO, c.transition);
+            // The picture after the choice runs the chosen transition.
+            EXPECT_EQ(engine.GetCurrentTransition(), c.transition) << c.nowTransition;
+            EXPECT_EQ(Enabled(d, IDC_SSO_EFFECT_COMBO), c.effectChoice) << c.nowTransition;
+            EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_TRANSITION), c.nowTransition);
+            if (c.nowEffect) {
+                EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_EFFECT), c.nowEffect) << c.nowTransition;
+            } else {
+                EXPECT_NE(engine.GetCurrentEffect(), SlideShowEngine::kAllEffects);
+                EXPECT_EQ(d.GetDlgItemText(IDC_SSO_NOW_EFFECT),
+                          LoadStr(SlideShowEngine::EffectNameId(engine.GetCurrentEffect())));
+            }
+            // The preview plays it: its pixels change as the steps come (after
+            // the hold of a transition that shows effects).
+            if (!c.effectChoice) {
+                const QImage first = options.GetPreview()->grab().toImage();
+                bool moved = false;
+                for (int i = 0; i < 30 && !moved; ++i) {
+                    QTest::qWait(100);
+                    moved = options.GetPreview()->grab().toImage() != first;
+                }
+                EXPECT_TRUE(moved) << c.nowTransition;
+            }
+            Click(d, IDCANCEL);
+        });
+    }
 }
 
 TEST_F(ScreenSaverDialogsTest, DefaultsRestoreHoldTimeAndLevelsInTheEngineToo) {

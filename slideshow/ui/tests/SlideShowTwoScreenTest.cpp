@@ -93,4 +93,33 @@ TEST_F(SlideShowTwoScreenTest, InputOverTheCoverClosesTheSaverAndTheCover) {
     }
 }
 
+TEST_F(SlideShowTwoScreenTest, PartDrawOnScreensReachesTheCoverAtItsPlace) {
+    QPointer<C_ScreenSaverWnd> saver = OpenSaver();
+    ASSERT_TRUE(saver);
+    ASSERT_EQ(saver->GetCoverWindows().size(), 1u);
+    QWidget* cover = saver->GetCoverWindows()[0];
+    C_Image picture;
+    picture.Create(40, 30, true, nullptr, 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            BYTE* p = picture.GetPixelAddress(x, y);
+            p[0] = 0;
+            p[1] = static_cast<BYTE>(y < 15 ? 255 : 0);  // green above, red below
+            p[2] = static_cast<BYTE>(y < 15 ? 0 : 255);
+        }
+    saver->FillBlack(RECT{0, 0, 1280, 480}, true);
+    // The picture at (10, 20) of the second screen; only its rows 10..19 of columns 5..24.
+    saver->DrawImagePart(picture, RECT{5, 10, 25, 20}, 640 + 10, 20, true);
+    const QImage right = cover->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage left = saver->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(right.pixelColor(15, 30), QColor(Qt::green));  // picture row 10
+    EXPECT_EQ(right.pixelColor(34, 39), QColor(Qt::red));    // picture row 19
+    EXPECT_EQ(right.pixelColor(15, 29), QColor(Qt::black));  // row 9: not in the part
+    EXPECT_EQ(right.pixelColor(15, 40), QColor(Qt::black));  // row 20
+    EXPECT_EQ(right.pixelColor(14, 35), QColor(Qt::black));  // column 4
+    EXPECT_EQ(right.pixelColor(35, 35), QColor(Qt::black));  // column 25
+    EXPECT_EQ(left.pixelColor(15, 30), QColor(Qt::black));   // the primary screen is not at that place
+    delete saver.data();
+}
+
 }  // namespace slideshow_two_screen_test

@@ -1,6 +1,7 @@
 // The slide-show windows on one offscreen screen, driven by real mouse and
 // key events: the saver's close rules, the plain window's lack of them, the
-// pictures they show, and who is told when a window goes.
+// pictures they show, a part of a picture redrawn alone, and who is told when
+// a window goes.
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,67 @@ TEST_F(SlideShowWndTest, WindowWithoutAutoDeleteStaysForItsOwner) {
     EXPECT_EQ(saver->GetEngine().GetCurrentTimer(), 0);  // the engine stopped its timer
     saver.reset();
     EXPECT_EQ(host_.closes, 0);
+}
+
+// A picture whose every pixel differs from its neighbours (and from its
+// mirror image), so that a shifted or upside-down blit shows.
+void GradientPicture(C_Image& image, int w, int h) {
+    image.Create(w, h, true, nullptr, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            BYTE* p = image.GetPixelAddress(x, y);
+            p[0] = 200;
+            p[1] = static_cast<BYTE>(y * 6);
+            p[2] = static_cast<BYTE>(x * 5);
+        }
+}
+
+TEST_F(SlideShowWndTest, PartDrawChangesOnlyThatPartOfThePicture) {
+    struct Case {
+        const char* name;
+        RECT part;
+        QRect expected;  // in picture coordinates: what must come from the picture
+    };
+    // Picture 40 x 30 at (10, 20) in a 120 x 90 window.
+    const Case cases[] = {
+        {"inside, near the top", {5, 3, 25, 13}, QRect(5, 3, 20, 10)},
+        {"overhanging: clipped to the picture", {-7, 20, 60, 44}, QRect(0, 20, 40, 10)},
+        {"empty", {12, 12, 12, 18}, QRect()},
+        {"outside the picture", {45, 0, 70, 10}, QRect()},
+    };
+    C_Image picture;
+    GradientPicture(picture, 40, 30);
+    QWidget parent;
+    parent.resize(200, 150);
+    parent.show();
+    for (const Case& c : cases) {
+        C_SlideShowWnd window(FALSE, nullptr, &picture);
+        window.GetEngine().SetSingleWindow(1);
+        PlainShow(window, 0);
+        ASSERT_TRUE(window.Create(TRUE, QRect(0, 0, 120, 90), &parent));
+        Drain();
+        window.FillBlack(RECT{0, 0, 120, 90}, false);
+        window.DrawImagePart(picture, c.part, 10, 20, false);
+        const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shot.size(), QSize(120, 90));
+        int wrong = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const QPoint at(x - 10, y - 20);
+                QColor want = Qt::black;
+                if (c.expected.contains(at)) {
+                    const BYTE* p = picture.GetPixelAddress(at.x(), at.y());
+                    want = QColor(p[2], p[1], p[0]);
+                }
+                if (shot.pixelColor(x, y) != want && ++wrong <= 3)
+                    ADD_FAILURE() << c.name << " at " << x << "," << y << ": "
+                                  << shot.pixelColor(x, y).name().toStdString() << " for "
+                                  << want.name().toStdString();
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+        window.close();
+        Drain();
+    }
 }
 
 }  // namespace slideshow_wnd_test
