@@ -128,7 +128,8 @@ bool SlideShowEngine::RunTransition() {
     }
     m_currentTransition = type;
     StartTransition(type);
-    const bool prepared = m_pCurrent && m_pCurrent->IsValid() && m_work.Copy(m_pCurrent) && PrepareTransition(type);
+    const bool prepared =
+        m_pCurrent && m_pCurrent->IsValid() && m_work.Copy(m_pCurrent) && PrepareTransition(type);
     if (!prepared) {
         m_currentTransition = kNoTransition;
         m_pDisplay = m_pCurrent;
