@@ -169,7 +169,13 @@ bool SlideShowEngine::StepPuzzled() {
         }
     }
     t.changedRect = rect;
-    return t.position >= t.end;
+    if (t.position < t.end)
+        return false;
+    // The thick outline also covers pixels between pieces that no fill
+    // reaches: the last step shows the whole picture.
+    m_work.CopyRectFrom(0, 0, whole.Width(), whole.Height(), *m_pCurrent, 0, 0);
+    t.changedRect = whole;
+    return true;
 }
 
 bool SlideShowEngine::SetUpTetris() {

@@ -185,10 +185,12 @@ TEST_F(EffectsTest, EachEffectIsItsImageOperationWithTheSameArguments) {
                 }
                 EXPECT_EQ(engine.GetCurrentEffect(), called ? effect : 10);
                 EXPECT_TRUE(SameBits(engine.GetWorkImage(), direct));
-                if (called)
+                if (called) {
                     EXPECT_EQ(engine.GetRandom().GetState(), random.GetState()) << "draws taken";
-                if (p.is24Bit && called)
+                }
+                if (p.is24Bit && called) {
                     EXPECT_FALSE(SameBits(engine.GetWorkImage(), picture)) << "the effect changed nothing";
+                }
                 // Blank alone shows without a hold or slow steps.
                 EXPECT_EQ(engine.GetSlowStep(), effect == 0 ? 0 : 1);
             }

@@ -71,8 +71,9 @@ TEST_F(AmazedTest, WalkerSpritesLoadAsPicturesWithGreyMasksFacingEast) {
         EXPECT_EQ(h, 96) << sprite;
         const bool isMask = sprite % 2 == 1;
         EXPECT_EQ(image.Is24Bit(), !isMask) << sprite;
-        if (isMask)
+        if (isMask) {
             EXPECT_TRUE(image.IsGrey()) << sprite;
+        }
     }
     // The shapes, where they tell the sprites apart: the eater's mouth opens east.
     struct Probe {
@@ -311,7 +312,7 @@ TEST_F(AmazedTest, RunsToTheEndOrCrossFadesWhenNoMazeFits) {
         } else {
             // Cross Fade's counters and period were started in its place,
             // and nothing of the maze is left behind.
-            EXPECT_NE(player.engine.GetCurrentTransition(), kAmazed);
+            EXPECT_EQ(player.engine.GetCurrentTransition(), kCrossFade);
             EXPECT_EQ(t.delta, 8);
             EXPECT_EQ(t.end, 255);
             EXPECT_EQ(t.stepPeriod, 40);

@@ -152,8 +152,9 @@ void RunPiecesOneByOne(bool withPieceMask) {
             ASSERT_TRUE(player.Stepping());
             player.engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
             // The last step's state is cleared with the transition.
-            if (player.Stepping())
+            if (player.Stepping()) {
                 EXPECT_TRUE(CRect(t.changedRect) == CRect(rect));
+            }
             int wrong = 0;
             for (int y = 0; y < 120; ++y)
                 for (int x = 0; x < 180; ++x) {
@@ -195,6 +196,22 @@ TEST_F(PuzzledTest, FailedFillShowsTheWholeNewPicture) {
     ASSERT_TRUE(t.pieceMask.Create(8, 8, true, nullptr, 0));
     player.engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
     EXPECT_TRUE(CRect(t.changedRect) == CRect(0, 0, 180, 120));
+    EXPECT_EQ(ScreenDifferences(player, picture), 0);
+}
+
+// The thick outline reaches pixels between pieces that no piece's fill
+// covers: the last step shows the whole new picture, whatever is left.
+TEST_F(PuzzledTest, LastStepShowsTheWholeNewPicture) {
+    C_Image picture;
+    MakePicture(picture, 161, 160);
+    Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
+    player.Start();
+    ASSERT_EQ(player.engine.GetCurrentTransition(), kPuzzled);
+    TransitionState& t = player.engine.GetTransitionState();
+    t.position = t.end - 1;
+    player.engine.GetWorkImage().FillColor(RGB(255, 0, 255));
+    player.engine.OnTimer(IDT_SLIDESHOW_TRANSITION);
+    EXPECT_EQ(player.engine.GetCurrentTimer(), static_cast<int>(IDT_SLIDESHOW_PICTURE));
     EXPECT_EQ(ScreenDifferences(player, picture), 0);
 }
 

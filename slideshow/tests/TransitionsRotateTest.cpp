@@ -151,8 +151,9 @@ TEST_F(TransitionsRotateTest, FireMaskOnlyGrowsAndRevealsTheNewPicture) {
                 covered += after[i] != 0 ? 1 : 0;
             }
             EXPECT_EQ(shrunk, 0) << "position " << t.position;
-            if (mode == 1 && t.position < t.end / 2)
+            if (mode == 1 && t.position < t.end / 2) {
                 EXPECT_EQ(covered, 0) << "position " << t.position;
+            }
         }
         EXPECT_EQ(steps, 102);
         // The last step's mask is the one before it: its flames lie past the edge.
