@@ -231,6 +231,9 @@ public:
     // Fade In, Fade In 2, Contrast Increase: the picture of the current position.
     bool ComputeColorAdjustment(int type);
     bool PrepareCrossFade();
+    // The backup blended with the new picture into the work image (alpha 0:
+    // the backup); false when the three differ in size.
+    bool BlendBackupIntoWork(int alpha);
     bool StepCrossFade();
     bool StepColorAdjustment(int type);
     bool ComputeFourCorners();

@@ -12,7 +12,6 @@
 #include <new>
 
 #include "image/Image.h"
-#include "image/PixelBlend.h"
 #include "resources/ids/SlideShowEngineIds.h"
 #include "slideshow/CellGrid.h"
 #include "slideshow/Maze.h"
@@ -278,16 +277,8 @@ bool SlideShowEngine::StepMaze() {
         }
     }
     if (t.fadeStarted) {
-        if (!t.backup.IsSameSize(m_work))
+        if (!BlendBackupIntoWork(t.position * 255 / std::max(t.end, 1)))
             return showPicture();
-        const int alpha = std::clamp(t.position * 255 / std::max(t.end, 1), 0, 255);
-        for (int y = 0; y < height; ++y) {
-            BYTE* out = m_work.GetPixelAddress(0, y);
-            const BYTE* from = t.backup.GetPixelAddress(0, y);
-            const BYTE* to = m_pCurrent->GetPixelAddress(0, y);
-            for (int x = 0; x < width; ++x, out += 3, from += 3, to += 3)
-                BlendPixelBgr(out, from, to, alpha);
-        }
         t.previousChangedRect = RECT{};
         t.changedRect = whole;
     }

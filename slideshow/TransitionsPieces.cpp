@@ -6,7 +6,6 @@
 #include <iterator>
 #include <memory>
 
-#include "image/PixelBlend.h"
 #include "objects/CompoundPath.h"
 #include "platform/gdi/DC.h"
 #include "slideshow/CellGrid.h"
@@ -241,12 +240,8 @@ bool SlideShowEngine::StepTetris() {
             t.fadeStart = t.position;
             t.end = t.position + kTetrisFadeSteps;
         }
-        const int alpha = std::clamp((t.position - t.fadeStart) * 255 / kTetrisFadeSteps, 0, 255);
-        const CRect fade = IntersectRects(whole, SharedArea(t.backup, t.backup));
-        for (int y = 0; y < fade.bottom; ++y)
-            for (int x = 0; x < fade.right; ++x)
-                BlendPixelBgr(m_work.GetPixelAddress(x, y), t.backup.GetPixelAddress(x, y),
-                              m_pCurrent->GetPixelAddress(x, y), alpha);
+        if (!BlendBackupIntoWork((t.position - t.fadeStart) * 255 / kTetrisFadeSteps))
+            m_work.CopyRectFrom(0, 0, whole.Width(), whole.Height(), *m_pCurrent, 0, 0);
         t.previousChangedRect = RECT{};
         t.changedRect = whole;
         return t.position >= t.end;

@@ -128,27 +128,33 @@ __attribute__((target_clones("avx2", "default"))) void BlendRow(BYTE* __restrict
 }
 }  // namespace
 
-bool SlideShowEngine::StepCrossFade() {
+bool SlideShowEngine::BlendBackupIntoWork(int alpha) {
     TransitionState& t = m_tr;
     int width = 0, height = 0;
     if (m_pCurrent)
         m_pCurrent->GetSize(width, height);
     if (!m_pCurrent || !IsSize24(*m_pCurrent, width, height) || !IsSize24(m_work, width, height) ||
-        !IsSize24(t.backup, width, height)) {
-        if (m_pCurrent)
-            m_work.Copy(m_pCurrent);
-        return true;
-    }
-    const unsigned alpha = static_cast<unsigned>(std::clamp(t.position, 0, 255));
+        !IsSize24(t.backup, width, height))
+        return false;
+    const auto a = static_cast<unsigned>(std::clamp(alpha, 0, 255));
     const size_t rowBytes = static_cast<size_t>(width) * kBytesPerPixel;
     // Bands of some 64 KB each.
     const int minBand = static_cast<int>(std::max<size_t>(1, kBandBytes / std::max<size_t>(rowBytes, 1)));
     ParallelRows(height, minBand, [&](int begin, int end) {
         for (int y = begin; y < end; ++y)
             BlendRow(m_work.GetPixelAddress(0, y), t.backup.GetPixelAddress(0, y),
-                     m_pCurrent->GetPixelAddress(0, y), rowBytes, alpha);
+                     m_pCurrent->GetPixelAddress(0, y), rowBytes, a);
     });
-    return t.position >= t.end;
+    return true;
+}
+
+bool SlideShowEngine::StepCrossFade() {
+    if (!BlendBackupIntoWork(m_tr.position)) {
+        if (m_pCurrent)
+            m_work.Copy(m_pCurrent);
+        return true;
+    }
+    return m_tr.position >= m_tr.end;
 }
 
 bool SlideShowEngine::ComputeFourCorners() {
