@@ -55,6 +55,17 @@ constexpr int kTetrisEndMargin = 20;
 TransitionState::TransitionState() = default;
 TransitionState::~TransitionState() = default;
 
+void TransitionState::FreeWalkerSprites() {
+    for (int h = 0; h < kHeadingCount; ++h) {
+        walking[h].Free();
+        walkingMask[h].Free();
+        eating[h].Free();
+        eatingMask[h].Free();
+    }
+    goal.Free();
+    goalMask.Free();
+}
+
 void SlideShowEngine::ResetTransition() {
     m_slowStep = 0;
     m_effectHold = 1;
@@ -72,14 +83,7 @@ void SlideShowEngine::ResetTransition() {
     t.tetrisGrid.reset();
     t.maze.reset();
     t.mazeGrid.reset();
-    for (int h = 0; h < kHeadingCount; ++h) {
-        t.walking[h].Free();
-        t.walkingMask[h].Free();
-        t.eating[h].Free();
-        t.eatingMask[h].Free();
-    }
-    t.goal.Free();
-    t.goalMask.Free();
+    t.FreeWalkerSprites();
     t.rectangles.clear();
     // The display image may be the work image: it falls back to the picture.
     m_pDisplay = m_pCurrent;

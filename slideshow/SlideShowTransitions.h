@@ -120,6 +120,8 @@ struct TransitionState {
     C_Image eatingMask[kHeadingCount];
     C_Image goal;
     C_Image goalMask;
+    // Frees the walker's and the goal's sprites.
+    void FreeWalkerSprites();
 
     // Tetris.
     std::unique_ptr<CellGrid> tetrisGrid;

@@ -88,17 +88,6 @@ bool MakeHeadings(const C_Image& source, int width, int height, C_Image* heading
     return true;
 }
 
-void FreeSprites(TransitionState& t) {
-    for (int h = 0; h < kHeadingCount; ++h) {
-        t.walking[h].Free();
-        t.walkingMask[h].Free();
-        t.eating[h].Free();
-        t.eatingMask[h].Free();
-    }
-    t.goal.Free();
-    t.goalMask.Free();
-}
-
 int HeadingOf(MazeDirection direction) {
     switch (direction) {
         case MAZE_WEST:
@@ -139,11 +128,11 @@ bool SlideShowEngine::SetUpMaze() {
     TransitionState& t = m_tr;
     t.maze.reset();
     t.mazeGrid.reset();
-    FreeSprites(t);
+    t.FreeWalkerSprites();
     const auto fail = [&t] {
         t.maze.reset();
         t.mazeGrid.reset();
-        FreeSprites(t);
+        t.FreeWalkerSprites();
         return false;
     };
     for (const C_Image& source : m_walkerSources) {

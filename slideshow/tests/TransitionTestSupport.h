@@ -3,6 +3,8 @@
 // timers it asks for and what it drew; and a player that runs one chosen
 // transition over a fixed picture to its end.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -95,6 +97,14 @@ public:
     }
     // Shows the first picture (the effect picture, or the transition's first).
     void Start() { engine.SetPreviewSelection(m_transition, m_effect); }
+    // Start, and whether the chosen transition runs rather than a fall-back.
+    testing::AssertionResult StartsItsTransition() {
+        Start();
+        const int running = engine.GetCurrentTransition();
+        if (running == m_transition)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "transition " << running << " runs instead of " << m_transition;
+    }
     bool Stepping() const { return engine.GetCurrentTimer() == static_cast<int>(IDT_SLIDESHOW_TRANSITION); }
     // Steps until the next picture's timer is set; the number of steps.
     int Run(int limit = 100000) {

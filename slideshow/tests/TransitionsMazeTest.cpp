@@ -117,8 +117,7 @@ TEST_F(AmazedTest, SpritesTakeTheSmallestCellLessNineInFourHeadings) {
     C_Image picture;
     Picture(picture, 120, 160);
     Player player(picture, kAmazed, SlideShowEngine::kAllEffects);
-    player.Start();
-    ASSERT_EQ(player.engine.GetCurrentTransition(), kAmazed);
+    ASSERT_TRUE(player.StartsItsTransition());
     TransitionState& t = player.engine.GetTransitionState();
     ASSERT_TRUE(t.mazeGrid);
     const RECT smallest = t.mazeGrid->GetMinCellRect();
@@ -175,8 +174,7 @@ TEST_F(AmazedTest, WalkLeavesTheNewPictureBetweenTheWallsAndRedrawsOnlyItsTrail)
     C_Image picture;
     Picture(picture, 640, 480);
     Player player(picture, kAmazed, SlideShowEngine::kAllEffects);
-    player.Start();
-    ASSERT_EQ(player.engine.GetCurrentTransition(), kAmazed);
+    ASSERT_TRUE(player.StartsItsTransition());
     TransitionState& t = player.engine.GetTransitionState();
     ASSERT_TRUE(t.maze && t.mazeGrid);
     const C_Maze& maze = *t.maze;
@@ -236,8 +234,7 @@ TEST_F(AmazedTest, SpritesTurnedAcrossLowCellsLeaveNothingOutsideTheTrail) {
     C_Image picture;
     Picture(picture, 149, 120);
     Player player(picture, kAmazed, SlideShowEngine::kAllEffects);
-    player.Start();
-    ASSERT_EQ(player.engine.GetCurrentTransition(), kAmazed);
+    ASSERT_TRUE(player.StartsItsTransition());
     TransitionState& t = player.engine.GetTransitionState();
     ASSERT_EQ(t.walking[kHeadingNorth].GetHeight(), 28);
     C_Image maze;
@@ -265,8 +262,7 @@ TEST_F(AmazedTest, GoalFadesIntoTheNewPictureInTwentyFiveSteps) {
     C_Image picture;
     Picture(picture, 640, 480);
     Player player(picture, kAmazed, SlideShowEngine::kAllEffects);
-    player.Start();
-    ASSERT_EQ(player.engine.GetCurrentTransition(), kAmazed);
+    ASSERT_TRUE(player.StartsItsTransition());
     TransitionState& t = player.engine.GetTransitionState();
     // The outer wall's corner pixel: white in the faded maze.
     const int x = 0, y = 0;

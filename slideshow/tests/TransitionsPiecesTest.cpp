@@ -102,8 +102,7 @@ TEST_F(PuzzledTest, PieceOrderIsAPermutationOfAllPieces) {
     C_Image picture;
     MakePicture(picture, 640, 480);
     Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
-    player.Start();
-    ASSERT_EQ(player.engine.GetCurrentTransition(), kPuzzled);
+    ASSERT_TRUE(player.StartsItsTransition());
     const TransitionState& t = player.engine.GetTransitionState();
     // Nine pieces along the longer side.
     EXPECT_EQ(t.pieceColumns, 9);
@@ -125,8 +124,7 @@ void RunPiecesOneByOne(bool withPieceMask) {
     C_Image picture;
     MakePicture(picture, 180, 120);
     Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
-    player.Start();
-    ASSERT_EQ(player.engine.GetCurrentTransition(), kPuzzled);
+    ASSERT_TRUE(player.StartsItsTransition());
     TransitionState& t = player.engine.GetTransitionState();
     ASSERT_TRUE(t.hasPieceMask);
     if (!withPieceMask) {
@@ -189,8 +187,7 @@ TEST_F(PuzzledTest, FailedFillShowsTheWholeNewPicture) {
     C_Image picture;
     MakePicture(picture, 180, 120);
     Player player(picture, kPuzzled, SlideShowEngine::kAllEffects);
-    player.Start();
-    ASSERT_EQ(player.engine.GetCurrentTransition(), kPuzzled);
+    ASSERT_TRUE(player.StartsItsTransition());
     TransitionState& t = player.engine.GetTransitionState();
     // A colour image where the grey piece mask was: the fill refuses it.
     ASSERT_TRUE(t.pieceMask.Create(8, 8, true, nullptr, 0));
@@ -310,8 +307,7 @@ TEST_F(TetrisTest, FirstPieceFallsInThreePhasesDrawingOnlyChangedRectangles) {
     C_Image picture;
     MakePicture(picture, kWidth, kHeight);
     Player player(picture, kTetris, SlideShowEngine::kAllEffects);
-    player.Start();
-    ASSERT_EQ(player.engine.GetCurrentTransition(), kTetris);
+    ASSERT_TRUE(player.StartsItsTransition());
     TransitionState& t = player.engine.GetTransitionState();
     ScreenSurface& surface = player.surface;
     const POINT at = player.engine.GetPicturePosition();
@@ -373,8 +369,7 @@ TEST_F(TetrisTest, BlockedPhasesAreSkippedWithoutLeavingThePieceBehind) {
     C_Image picture;
     MakePicture(picture, kWidth, kHeight);
     Player player(picture, kTetris, SlideShowEngine::kAllEffects);
-    player.Start();
-    ASSERT_EQ(player.engine.GetCurrentTransition(), kTetris);
+    ASSERT_TRUE(player.StartsItsTransition());
     TransitionState& t = player.engine.GetTransitionState();
     const POINT at = player.engine.GetPicturePosition();
 

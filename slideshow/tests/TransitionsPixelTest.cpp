@@ -379,8 +379,7 @@ TEST_F(PixelTransitionsTest, EveryTypeRunsToThePicture) {
             C_Image picture;
             Coded(picture, size.width, size.height);
             Player player(picture, type, kGrayscale);
-            player.Start();
-            ASSERT_EQ(player.engine.GetCurrentTransition(), type);
+            ASSERT_TRUE(player.StartsItsTransition());
             ASSERT_TRUE(player.Stepping());
             const int steps = player.Run(1000);
             EXPECT_GT(steps, 0);

@@ -288,8 +288,7 @@ TEST_F(TransitionsRotateTest, EachTypeRunsToTheEndOnTheNewPicture) {
                          << "type " << c.type << ", " << size.width << " x " << size.height);
             Player player(picture, c.type, kBlankEffect);
             player.engine.GetFlameStrip()->GetRandom().Seed(kFlameSeed);
-            player.Start();
-            ASSERT_EQ(player.engine.GetCurrentTransition(), c.type);
+            ASSERT_TRUE(player.StartsItsTransition());
             ASSERT_TRUE(player.Stepping());
             EXPECT_EQ(player.Run(), c.steps);
             EXPECT_EQ(player.engine.GetCurrentTimer(), static_cast<int>(IDT_SLIDESHOW_PICTURE));

@@ -83,8 +83,7 @@ TEST_F(TransitionsTest, TheEffectPictureIsHeldThenTheStepsRunFourTimesSlower) {
         SolidPicture(picture, 64, 48, 200, 10, 10);
         Player player(picture, c.transition, c.effect);
         player.engine.SetHoldTime(900);
-        player.Start();
-        ASSERT_EQ(player.engine.GetCurrentTransition(), c.transition);
+        ASSERT_TRUE(player.StartsItsTransition());
         const std::vector<UINT> first = StepTimers(player.surface);
         ASSERT_EQ(first.size(), 1u);
         EXPECT_EQ(first[0], c.first);

@@ -103,8 +103,7 @@ TEST_F(TransitionsTwirlTest, SlideInEntersFromEveryDirectionAndStopsExactlyOnThe
         const int sx = (c.width + 29) / 30, sy = (c.height + 29) / 30;
         std::set<int> seen;
         for (int run = 0; run < 400 && seen.size() < 8; ++run) {
-            player.Start();
-            ASSERT_EQ(engine.GetCurrentTransition(), kSlideFromOutOfTheScreen);
+            ASSERT_TRUE(player.StartsItsTransition());
             const TransitionState& t = engine.GetTransitionState();
             const int d = DirectionOf(t.slideStepX, t.slideStepY);
             ASSERT_GE(d, 0);
@@ -218,8 +217,7 @@ TEST_F(TransitionsTwirlTest, TwirlWeightsAreOneAtTheCentreNoneOutsideTheEllipseA
         C_Image picture;
         MakePicture(picture, width, height);
         Player player(picture, kTwirl, SlideShowEngine::kAllEffects);
-        player.Start();
-        ASSERT_EQ(player.engine.GetCurrentTransition(), kTwirl);
+        ASSERT_TRUE(player.StartsItsTransition());
         const PixelBuffer& weights = player.engine.GetTransitionState().twirlWeights;
         ASSERT_TRUE(weights.IsValid());
         ASSERT_EQ(weights.GetBytesPerPixel(), 4);
@@ -327,8 +325,7 @@ TEST_F(TransitionsTwirlTest, BothRunToTheirEndAndShowExactlyThePicture) {
         MakePicture(picture, c.width, c.height);
         Player player(picture, c.type, SlideShowEngine::kAllEffects);
         player.engine.GetRandom().Seed(kSeed);
-        player.Start();
-        ASSERT_EQ(player.engine.GetCurrentTransition(), c.type);
+        ASSERT_TRUE(player.StartsItsTransition());
         ASSERT_TRUE(player.Stepping());
         const POINT chosen = player.engine.GetPicturePosition();
         const int steps = player.Run(1000);

@@ -206,6 +206,23 @@ std::string Describe(const Seen& seen) {
            std::to_string(seen.counts[2]) + " other";
 }
 
+// A click on the right-hand monitor ends the saver with status 0 within
+// fifteen seconds; a saver still running is stopped.
+void ClickEndsSaver(pid_t pid, const std::string& what) {
+    Xdo("mousemove 1200 300 click 1");
+    int raw = 0;
+    bool ended = false;
+    for (int i = 0; i < 60 && pid > 0 && !ended; ++i) {
+        ended = waitpid(pid, &raw, WNOHANG) == pid;
+        if (!ended)
+            Sleep(250);
+    }
+    Check(ended && WIFEXITED(raw) && WEXITSTATUS(raw) == 0, what);
+    if (ended)
+        pid = -1;
+    StopProgram(pid);
+}
+
 void TransitionsOnTwoScreens(::Display* dpy, const std::string& program, const fs::path& work) {
     const fs::path home = work / "transitions";
     MakeHome(home);
@@ -265,18 +282,7 @@ void TransitionsOnTwoScreens(::Display* dpy, const std::string& program, const f
     Check(underWay, "a change from one picture to the other is seen under way on both monitors");
     if (g_failures)
         KeepShot(shot, "saver-two-screens-transitions");
-    Xdo("mousemove 1200 300 click 1");
-    int raw = 0;
-    bool ended = false;
-    for (int i = 0; i < 60 && pid > 0 && !ended; ++i) {
-        ended = waitpid(pid, &raw, WNOHANG) == pid;
-        if (!ended)
-            Sleep(250);
-    }
-    Check(ended && WIFEXITED(raw) && WEXITSTATUS(raw) == 0, "a click ends the saver with transitions");
-    if (ended)
-        pid = -1;
-    StopProgram(pid);
+    ClickEndsSaver(pid, "a click ends the saver with transitions");
 }
 
 int TwoScreens(int argc, char** argv, const std::string& program, const fs::path& work) {
@@ -340,18 +346,7 @@ int TwoScreens(int argc, char** argv, const std::string& program, const fs::path
         KeepShot(shot, "saver-two-screens");
 
     // A click on the other screen ends the saver.
-    Xdo("mousemove 1200 300 click 1");
-    int raw = 0;
-    bool ended = false;
-    for (int i = 0; i < 60 && pid > 0 && !ended; ++i) {
-        ended = waitpid(pid, &raw, WNOHANG) == pid;
-        if (!ended)
-            Sleep(250);
-    }
-    Check(ended && WIFEXITED(raw) && WEXITSTATUS(raw) == 0, "a click ends the saver with status 0");
-    if (ended)
-        pid = -1;
-    StopProgram(pid);
+    ClickEndsSaver(pid, "a click ends the saver with status 0");
     TransitionsOnTwoScreens(dpy, program, work);
     XCloseDisplay(dpy);
     return g_failures ? 1 : 0;
