@@ -68,10 +68,6 @@ bool IsSpritePair(const C_Image& picture, const C_Image& mask) {
            picture.IsSameSize(mask);
 }
 
-bool IsEmpty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 // The source resampled to width x height as east, and its three turns.
 bool MakeHeadings(const C_Image& source, int width, int height, C_Image* headings) {
     C_Image& east = headings[kHeadingEast];
@@ -103,7 +99,7 @@ int HeadingOf(MazeDirection direction) {
 
 // Copies the rectangle of the new picture into the work image.
 void Restore(C_Image& work, const C_Image& picture, const RECT& r) {
-    if (IsEmpty(r))
+    if (IsEmptyRect(r))
         return;
     work.CopyRectFrom(r.left, r.top, r.right - r.left, r.bottom - r.top, picture, r.left, r.top);
 }

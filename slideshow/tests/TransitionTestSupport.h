@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -123,6 +124,38 @@ private:
     int m_transition;
     int m_effect;
 };
+
+inline bool SamePixel(const BYTE* a, const BYTE* b) {
+    return std::memcmp(a, b, 3) == 0;
+}
+
+inline bool IsBlack(const BYTE* p) {
+    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+}
+
+// The pixels of picture that shown (from x, y on) does not show, within a tolerance per channel.
+inline int Differences(const C_Image& shown, const C_Image& picture, int x = 0, int y = 0,
+                       int tolerance = 0) {
+    int w = 0, h = 0, count = 0;
+    picture.GetSize(w, h);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const BYTE* a = shown.GetPixelAddress(x + col, y + row);
+            const BYTE* b = picture.GetPixelAddress(col, row);
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(a[k] - b[k]) > tolerance) {
+                    ++count;
+                    break;
+                }
+        }
+    return count;
+}
+
+// The pixels of the screen that differ from the picture at the engine's position.
+inline int ScreenDifferences(const Player& player, const C_Image& picture) {
+    const POINT at = player.engine.GetPicturePosition();
+    return Differences(player.surface.screen, picture, at.x, at.y);
+}
 
 // A 24-bit picture of one colour (blue, green, red), or of a pattern made by fill(x, y, pixel).
 inline void SolidPicture(C_Image& image, int width, int height, BYTE blue, BYTE green, BYTE red) {

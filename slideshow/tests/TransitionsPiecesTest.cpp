@@ -21,8 +21,12 @@
 
 namespace transitions_pieces_test {
 
+using transition_test::Differences;
+using transition_test::IsBlack;
 using transition_test::PatternPicture;
 using transition_test::Player;
+using transition_test::SamePixel;
+using transition_test::ScreenDifferences;
 using transition_test::ScreenSurface;
 
 // Every pixel differs from its inverse and from its neighbours.
@@ -32,27 +36,6 @@ void MakePicture(C_Image& image, int width, int height) {
         p[1] = static_cast<BYTE>(200 - (x + y * 5) % 150);
         p[2] = static_cast<BYTE>(60 + (x * y) % 120);
     });
-}
-
-bool SamePixel(const BYTE* a, const BYTE* b) {
-    return std::memcmp(a, b, 3) == 0;
-}
-
-// Pixels of the screen that differ from the picture placed at the engine's position.
-int ScreenDifferences(Player& player, const C_Image& picture) {
-    int width = 0, height = 0;
-    picture.GetSize(width, height);
-    const POINT at = player.engine.GetPicturePosition();
-    int differences = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (!SamePixel(player.surface.At(at.x + x, at.y + y), picture.GetPixelAddress(x, y)))
-                ++differences;
-    return differences;
-}
-
-bool IsBlack(const BYTE* p) {
-    return p[0] == 0 && p[1] == 0 && p[2] == 0;
 }
 
 bool Inside(const RECT& r, int x, int y) {

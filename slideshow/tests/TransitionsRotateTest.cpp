@@ -17,8 +17,10 @@
 
 namespace transitions_rotate_test {
 
+using transition_test::Differences;
 using transition_test::PatternPicture;
 using transition_test::Player;
+using transition_test::SamePixel;
 
 constexpr int kBlankEffect = 0;  // the effect picture is black
 constexpr int kGrayscaleEffect = 10;
@@ -31,28 +33,6 @@ void Picture(C_Image& image, int width, int height) {
         p[1] = static_cast<BYTE>(200 - y * 3);
         p[2] = static_cast<BYTE>((x / 4 + y / 4) % 2 ? 250 : 60);
     });
-}
-
-bool SamePixel(const BYTE* a, const BYTE* b) {
-    return std::memcmp(a, b, 3) == 0;
-}
-
-// The pixels of the picture that the image (or the screen at offset x, y)
-// does not show, within a tolerance per channel.
-int Differences(const C_Image& shown, const C_Image& picture, int x = 0, int y = 0, int tolerance = 0) {
-    int w = 0, h = 0, count = 0;
-    picture.GetSize(w, h);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            const BYTE* a = shown.GetPixelAddress(x + col, y + row);
-            const BYTE* b = picture.GetPixelAddress(col, row);
-            for (int k = 0; k < 3; ++k)
-                if (std::abs(a[k] - b[k]) > tolerance) {
-                    ++count;
-                    break;
-                }
-        }
-    return count;
 }
 
 std::vector<BYTE> MaskBytes(const C_Image& mask) {

@@ -22,6 +22,7 @@
 
 namespace transitions_twirl_test {
 
+using transition_test::IsBlack;
 using transition_test::PatternPicture;
 using transition_test::Player;
 using transition_test::ScreenSurface;
@@ -35,10 +36,6 @@ void MakePicture(C_Image& picture, int width, int height) {
         p[1] = static_cast<BYTE>(x * 13 + y);
         p[2] = static_cast<BYTE>(y * 5 + x);
     });
-}
-
-bool IsBlack(const BYTE* p) {
-    return p[0] == 0 && p[1] == 0 && p[2] == 0;
 }
 
 // The screen shows the whole picture once and black around it; where it sits.
