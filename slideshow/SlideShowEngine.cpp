@@ -493,7 +493,11 @@ void SlideShowEngine::Advance(const RECT& clientRect, BOOL erase) {
         else
             SetTimer(IDT_SLIDESHOW_TRANSITION, static_cast<UINT>(m_tr.stepPeriod));
     } catch (...) {
-        // The show goes on at the next timer.
+        // The timer that called was killed: without a new one the show would stop.
+        try {
+            ScheduleNext();
+        } catch (...) {
+        }
     }
 }
 

@@ -41,8 +41,12 @@ bool SlideShowEngine::StepFire() {
     const int e = t.end;
     const int p = t.position;
     const bool finished = p >= e;
-    if (e <= 0 || !m_pCurrent || !m_flameStrip || !t.mask.IsValid())
+    if (!m_pCurrent)
         return true;
+    if (e <= 0 || !m_flameStrip || !t.mask.IsValid()) {
+        m_work.Copy(m_pCurrent);
+        return true;
+    }
     // The front has passed: where the flames' masks added up to just under
     // full, the mask would leave a trace of the effect picture.
     if (finished) {

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,34 @@ TEST_F(SlideShowEngineTest, FileNameBandLightensTheTopLineOnly) {
     const COLORREF below = shown->GetPixelColor(0, 99);
     EXPECT_GT(GetRValue(band), 120);
     EXPECT_EQ(GetRValue(below), 120);
+}
+
+// A window whose first drawing fails.
+class FailingSurface : public RecordingSurface {
+public:
+    void DrawImage(const C_Image& image, int x, int y, bool onScreens) override {
+        if (failures-- > 0)
+            throw std::bad_alloc();
+        RecordingSurface::DrawImage(image, x, y, onScreens);
+    }
+    int failures = 1;
+};
+
+TEST_F(SlideShowEngineTest, AFailedPictureStillSetsTheNextPicturesTimer) {
+    Picture("one/a.bmp");
+    FailingSurface surface;
+    SlideShowEngine engine;
+    Plain(engine);
+    engine.GetSettings().FolderName = Path("one").string();
+    engine.Attach(&surface, nullptr, nullptr);
+    engine.OnCreate();
+    surface.timers.clear();
+    EXPECT_EQ(engine.OnTimer(IDT_SLIDESHOW_PICTURE), 1);
+    EXPECT_TRUE(surface.drawn.empty());
+    ASSERT_FALSE(surface.timers.empty());
+    EXPECT_EQ(surface.timers.back().first, IDT_SLIDESHOW_PICTURE);
+    EXPECT_EQ(engine.OnTimer(IDT_SLIDESHOW_PICTURE), 1);
+    EXPECT_FALSE(surface.drawn.empty());
 }
 
 }  // namespace slideshow_engine_test

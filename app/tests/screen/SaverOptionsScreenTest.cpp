@@ -47,15 +47,6 @@ int Darkest(const Shot& shot) {
     return darkest;
 }
 
-int Differing(const Shot& a, const Shot& b) {
-    if (a.pixels.size() != b.pixels.size())
-        return -1;
-    int count = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i)
-        count += a.pixels[i] != b.pixels[i];
-    return count;
-}
-
 // The list's text area: inside its frame, left of its arrow.
 Shot GrabListText(::Display* dpy, QWidget* list) {
     const int inset = 4;
@@ -86,14 +77,14 @@ void DriveOptions(::Display* dpy, C_ScreenSaverOptionsDlg* options) {
         first = GrabWidget(dpy, preview, 0, 0, preview->width(), preview->height());
         Pump(200);
         second = GrabWidget(dpy, preview, 0, 0, preview->width(), preview->height());
-        moved = Differing(first, second);
+        moved = CountDiffering(first, second);
     }
     Check(moved > 100,
           "the preview moves between two shots 200 ms apart (" + std::to_string(moved) + " pixels differ)");
 
     const Shot effectsAfter = GrabListText(dpy, effects);
     const int darkAfter = Darkest(effectsAfter);
-    Check(darkAfter > darkBefore + 40 && Differing(effectsBefore, effectsAfter) > 0,
+    Check(darkAfter > darkBefore + 40 && CountDiffering(effectsBefore, effectsAfter) > 0,
           "the effect list is greyed (darkest " + std::to_string(darkBefore) + " before, " +
               std::to_string(darkAfter) + " after)");
     const std::string now = options->GetDlgItemText(IDC_SSO_NOW_TRANSITION);

@@ -228,11 +228,11 @@ void TransitionsOnTwoScreens(::Display* dpy, const std::string& program, const f
     MakeHome(home);
     const fs::path pictures = home / "pictures";
     fs::create_directories(pictures);
-    Check(WriteSolidPicture(pictures / "1 red.bmp", kColours[0]) &&
-              WriteSolidPicture(pictures / "2 blue.bmp", kColours[1]) &&
-              WriteSaverSettings(home, pictures, 2, 1, 1),
-          "a red and a blue picture and the saver's settings with transitions on are written");
-    if (g_failures)
+    const bool written = WriteSolidPicture(pictures / "1 red.bmp", kColours[0]) &&
+                         WriteSolidPicture(pictures / "2 blue.bmp", kColours[1]) &&
+                         WriteSaverSettings(home, pictures, 2, 1, 1);
+    Check(written, "a red and a blue picture and the saver's settings with transitions on are written");
+    if (!written)
         return;
     const QRect monitors[2] = {QRect(0, 0, 800, 600), QRect(800, 0, 800, 600)};
     pid_t pid = StartProgram(program, {"/SAVER", "s"}, home);
@@ -268,10 +268,11 @@ void TransitionsOnTwoScreens(::Display* dpy, const std::string& program, const f
                 if (looks[m].alone < 0 && !seen[m]) {
                     seen[m] = true;
                     what += std::string(m ? ", right: " : " left: ") + Describe(looks[m]);
-                    if (!m)
-                        KeepShot(shot, "saver-two-screens-under-way");
                 }
             ended = looks[0].alone == next && looks[1].alone == next;
+            // A breath between full-screen grabs: the saver shares the cores.
+            if (!ended)
+                Sleep(10);
         }
         Check(ended, std::string("change ") + std::to_string(change + 1) + ": the " + kColourNames[next] +
                          " picture alone on both monitors after the " + kColourNames[shown] + " one" +

@@ -104,21 +104,22 @@ TEST_F(SlideShowTwoScreenTest, PartDrawOnScreensReachesTheCoverAtItsPlace) {
         for (int x = 0; x < 40; ++x) {
             BYTE* p = picture.GetPixelAddress(x, y);
             p[0] = 0;
-            p[1] = static_cast<BYTE>(y < 15 ? 255 : 0);  // green above, red below
-            p[2] = static_cast<BYTE>(y < 15 ? 0 : 255);
+            p[1] = static_cast<BYTE>(y < 8 ? 255 : 0);  // green above, red below
+            p[2] = static_cast<BYTE>(y < 8 ? 0 : 255);
         }
     saver->FillBlack(RECT{0, 0, 1280, 480}, true);
-    // The picture at (10, 20) of the second screen; only its rows 10..19 of columns 5..24.
-    saver->DrawImagePart(picture, RECT{5, 10, 25, 20}, 640 + 10, 20, true);
+    // The picture at (10, 20) of the second screen; only its rows 4..11 of
+    // columns 5..24, off the middle so that rows counted from the bottom show.
+    saver->DrawImagePart(picture, RECT{5, 4, 25, 12}, 640 + 10, 20, true);
     const QImage right = cover->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage left = saver->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(right.pixelColor(15, 30), QColor(Qt::green));  // picture row 10
-    EXPECT_EQ(right.pixelColor(34, 39), QColor(Qt::red));    // picture row 19
-    EXPECT_EQ(right.pixelColor(15, 29), QColor(Qt::black));  // row 9: not in the part
-    EXPECT_EQ(right.pixelColor(15, 40), QColor(Qt::black));  // row 20
-    EXPECT_EQ(right.pixelColor(14, 35), QColor(Qt::black));  // column 4
-    EXPECT_EQ(right.pixelColor(35, 35), QColor(Qt::black));  // column 25
-    EXPECT_EQ(left.pixelColor(15, 30), QColor(Qt::black));   // the primary screen is not at that place
+    EXPECT_EQ(right.pixelColor(15, 24), QColor(Qt::green));  // picture row 4
+    EXPECT_EQ(right.pixelColor(34, 31), QColor(Qt::red));    // picture row 11
+    EXPECT_EQ(right.pixelColor(15, 23), QColor(Qt::black));  // row 3: not in the part
+    EXPECT_EQ(right.pixelColor(15, 32), QColor(Qt::black));  // row 12
+    EXPECT_EQ(right.pixelColor(14, 27), QColor(Qt::black));  // column 4
+    EXPECT_EQ(right.pixelColor(35, 27), QColor(Qt::black));  // column 25
+    EXPECT_EQ(left.pixelColor(15, 24), QColor(Qt::black));   // the primary screen is not at that place
     delete saver.data();
 }
 
