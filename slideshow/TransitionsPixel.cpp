@@ -63,19 +63,6 @@ bool IsSize24(const C_Image& image, int width, int height) {
     return w == width && h == height;
 }
 
-// Copies the rectangle of source into the same place of target, row by row,
-// clipped to both images.
-void CopyRect(C_Image& target, const C_Image& source, const RECT& rect) {
-    int tw = 0, th = 0, sw = 0, sh = 0;
-    target.GetSize(tw, th);
-    source.GetSize(sw, sh);
-    const RECT r = Clip(rect, RECT{0, 0, std::min(tw, sw), std::min(th, sh)});
-    const size_t bytes = static_cast<size_t>(r.right - r.left) * kBytesPerPixel;
-    if (bytes == 0)
-        return;
-    for (int y = r.top; y < r.bottom; ++y)
-        std::memcpy(target.GetPixelAddress(r.left, y), source.GetPixelAddress(r.left, y), bytes);
-}
 }  // namespace
 
 bool SlideShowEngine::ComputeColorAdjustment(int type) {
@@ -288,8 +275,12 @@ bool SlideShowEngine::StepSweep() {
     const int first = std::clamp(t.position - t.delta, 0, count);
     const int last = std::clamp(t.position, 0, count);
     const bool forward = t.sweepChoice == 0;
-    for (int index = first; index < last; ++index)
-        CopyRect(m_work, *m_pCurrent, t.rectangles[static_cast<size_t>(forward ? index : count - 1 - index)]);
+    for (int index = first; index < last; ++index) {
+        const RECT& r = t.rectangles[static_cast<size_t>(forward ? index : count - 1 - index)];
+        if (!IsEmptyRect(r))
+            m_work.CopyRectFrom(r.left, r.top, r.right - r.left, r.bottom - r.top, *m_pCurrent, r.left,
+                                r.top);
+    }
     return t.position >= t.end;
 }
 
